@@ -1,0 +1,38 @@
+#pragma once
+// Reads one archive member at a time as decompressed bytes: the gzip header is
+// parsed here, the deflate data inflated lazily through a 1024-byte input chunk
+// and a 4096-byte window. A missing (null) stream, a stream with no member open
+// and one whose last open failed all read as a stream at its end.
+
+#include "archive/archive_index.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <zlib.h>
+
+struct MemberStream {
+    int32_t headerLength;
+    int32_t pos;
+    int32_t flush;
+    int32_t finished;
+    uint8_t input[1024];
+    uint8_t window[4096];
+    int32_t remaining;
+    std::FILE* file;
+    z_stream inflater;
+    ArchiveIndex* index;
+    int32_t memberOpen; // 1 while the inflater is active
+};
+
+// Null when the record cannot be allocated or the archive cannot be opened.
+MemberStream* streamCreate(const char* archiveName);
+// 1 when the member is open and ready to read, 0 otherwise.
+int streamOpenMember(MemberStream* stream, const char* name);
+// Next byte 0..255, or -1 when none is left.
+int streamReadByte(MemberStream* stream);
+// Stores the next n results of streamReadByte as bytes (-1 stores 255).
+void streamReadBlock(MemberStream* stream, uint8_t* buffer, int32_t n);
+// 1 when no decompressed byte is left, else 0.
+int streamAtEnd(MemberStream* stream);
+void streamCloseMember(MemberStream* stream);
+void streamDestroy(MemberStream* stream);

@@ -1,0 +1,1 @@
+// Keeps each platform library non-empty while backends are being added.
