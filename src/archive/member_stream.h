@@ -22,14 +22,23 @@ struct MemberStream {
     z_stream inflater;
     ArchiveIndex* index;
     int32_t memberOpen; // 1 while the inflater is active
+    int32_t windowEnd;  // window bytes produced by the last inflate call; unread ones are pos..windowEnd-1
 };
 
 // Null when the record cannot be allocated or the archive cannot be opened.
 MemberStream* streamCreate(const char* archiveName);
 // 1 when the member is open and ready to read, 0 otherwise.
 int streamOpenMember(MemberStream* stream, const char* name);
-// Next byte 0..255, or -1 when none is left.
-int streamReadByte(MemberStream* stream);
+// Next byte 0..255, or -1 when none is left. Pictures and sounds are read
+// byte by byte, so a byte already in the window is handed out inline; only an
+// empty window takes the call that refills it.
+int streamReadByteRefill(MemberStream* stream);
+inline int streamReadByte(MemberStream* stream) {
+    if (stream != nullptr && stream->pos < stream->windowEnd) {
+        return stream->window[stream->pos++];
+    }
+    return streamReadByteRefill(stream);
+}
 // Stores the next n results of streamReadByte as bytes (-1 stores 255).
 void streamReadBlock(MemberStream* stream, uint8_t* buffer, int32_t n);
 // 1 when no decompressed byte is left, else 0.
