@@ -14,6 +14,7 @@ struct SoundSlot {
     int32_t capacity;
 };
 
+// A bank starts zeroed (every slot empty), e.g. `SoundBank bank{};`.
 struct SoundBank {
     SoundSlot slots[SOUND_SLOT_COUNT];
 };
