@@ -7,6 +7,16 @@
 #include <cstdint>
 
 struct BattleScene;
+struct Battle;
+
+// Phases of the scene.
+constexpr int32_t BATTLE_SCENE_TYPING = 0;
+constexpr int32_t BATTLE_SCENE_WON = 1;          // closing animation of a won fight
+constexpr int32_t BATTLE_SCENE_LOST = 2;         // closing animation of a lost fight
+constexpr int32_t BATTLE_SCENE_PLAYER_HIT = 3;   // the word's time ran out
+constexpr int32_t BATTLE_SCENE_OPPONENT_HIT = 4; // a word was finished
+constexpr int32_t BATTLE_SCENE_SPECIAL = 5;      // the third perfect word in a row
+constexpr int32_t BATTLE_SCENE_FINISHED = -2;
 
 // Null when the scene, its battle, the screen or the frame cannot be made.
 BattleScene* battleSceneCreate(const char* playerFile, const char* opponentFile);
@@ -16,4 +26,9 @@ int battleSceneWon(const BattleScene* scene);
 Surface* battleSceneScreen(BattleScene* scene);
 int32_t battleSceneOpponentNumber(const BattleScene* scene);
 const char* battleSceneNextScript(const BattleScene* scene);
+// The current phase (a BATTLE_SCENE_ value) and the battle being shown
+// (for tools and tests that watch a fight).
+int32_t battleScenePhase(const BattleScene* scene);
+Battle* battleSceneBattle(BattleScene* scene);
+// Releases the battle, streams, surfaces and sounds; the music goes on.
 void battleSceneDestroy(BattleScene* scene);
