@@ -1,0 +1,412 @@
+// Fonts and text of both backends: a Japanese face found through fontconfig,
+// rasterised with SDL2_ttf into coverage masks of one cell height. Faces are
+// shared between fonts of the same file, size and style, and rendered lines
+// are cached, because the battle screen redraws its text on every key.
+#include "platform/common/text_raster.h"
+#include "platform/common/text_codec.h"
+
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Characters a face must have to be taken as Japanese.
+const FcChar32 JAPANESE_PROBES[] = {0x3042 /* あ */, 0x6F22 /* 漢 */};
+const char FALLBACK_FAMILY[] = "IPAGothic";
+const size_t LINE_CACHE_LIMIT = 512;
+
+struct FaceChoice {
+    std::string file;
+    int index = 0;
+    bool syntheticBold = false;
+};
+
+struct CachedLine {
+    int32_t width = 0;
+    std::vector<uint8_t> coverage; // width x cellHeight, top-down
+};
+
+// One opened face at one size and style, shared by every font asking for it.
+struct SharedFace {
+    TTF_Font* ttf = nullptr;
+    // Advances are read from the face without synthetic bold: SDL2_ttf counts
+    // the bold overhang into each glyph's advance but places bold glyphs at
+    // their plain advances.
+    TTF_Font* measure = nullptr;
+    std::string file;
+    bool syntheticBold = false;
+    int32_t cellHeight = 0;
+    int32_t fontHeight = 0; // what the face really fills, at most cellHeight
+    int32_t references = 0;
+    std::unordered_map<std::string, CachedLine> lines; // key: the CP932 bytes
+    std::unordered_map<std::string, int32_t> widths;
+};
+
+using FaceKey = std::tuple<std::string, int, int32_t, bool>;
+
+std::map<std::pair<std::string, bool>, FaceChoice> choices;
+std::map<FaceKey, std::unique_ptr<SharedFace>> faces;
+bool fontconfigReady = false;
+
+bool coversJapanese(FcPattern* pattern) {
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) != FcResultMatch || charset == nullptr) {
+        return false;
+    }
+    for (FcChar32 probe : JAPANESE_PROBES) {
+        if (!FcCharSetHasChar(charset, probe)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool takeChoice(FcPattern* pattern, bool heavy, FaceChoice* choice) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
+        return false;
+    }
+    int index = 0;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
+    choice->file = reinterpret_cast<const char*>(file);
+    choice->index = index;
+    // fontconfig marks a regular face picked for a bold request as "embolden"
+    // (and reports it as bold): that face needs the synthetic bold too.
+    FcBool embolden = FcFalse;
+    FcPatternGetBool(pattern, FC_EMBOLDEN, 0, &embolden);
+    choice->syntheticBold = heavy && (weight < FC_WEIGHT_BOLD || embolden);
+    return true;
+}
+
+FcPattern* japanesePattern(const char* family, bool heavy) {
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) {
+        return nullptr;
+    }
+    if (family != nullptr && family[0] != '\0') {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    }
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+    FcPatternAddInteger(pattern, FC_WEIGHT, heavy ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The best match for a family, if it covers Japanese.
+bool matchFamily(const char* family, bool heavy, FaceChoice* choice) {
+    FcPattern* pattern = japanesePattern(family, heavy);
+    if (pattern == nullptr) {
+        return false;
+    }
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    bool found = match != nullptr && coversJapanese(match) && takeChoice(match, heavy, choice);
+    if (match != nullptr) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// Any installed face that covers Japanese, in fontconfig's order of preference.
+bool matchAnyJapanese(bool heavy, FaceChoice* choice) {
+    FcPattern* pattern = japanesePattern(nullptr, heavy);
+    if (pattern == nullptr) {
+        return false;
+    }
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    bool found = false;
+    if (set != nullptr) {
+        for (int i = 0; i < set->nfont && !found; ++i) {
+            FcPattern* candidate = FcFontRenderPrepare(nullptr, pattern, set->fonts[i]);
+            if (candidate == nullptr) {
+                continue;
+            }
+            found = coversJapanese(candidate) && takeChoice(candidate, heavy, choice);
+            FcPatternDestroy(candidate);
+        }
+        FcFontSetDestroy(set);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+bool chooseFace(const std::string& family, bool heavy, FaceChoice* choice) {
+    auto key = std::make_pair(family, heavy);
+    auto known = choices.find(key);
+    if (known != choices.end()) {
+        *choice = known->second;
+        return true;
+    }
+    if (!fontconfigReady) {
+        if (!FcInit()) {
+            return false;
+        }
+        fontconfigReady = true;
+    }
+    bool found = matchFamily(family.c_str(), heavy, choice) || matchFamily(FALLBACK_FAMILY, heavy, choice) ||
+                 matchAnyJapanese(heavy, choice);
+    if (found) {
+        choices[key] = *choice;
+    }
+    return found;
+}
+
+// The largest point size whose line height fits the cell (sizes are pixels at 72 dpi).
+bool sizeToCell(TTF_Font* ttf, int32_t cellHeight, int32_t* fontHeight) {
+    int size = cellHeight;
+    if (TTF_SetFontSize(ttf, size) != 0) {
+        return false;
+    }
+    while (size > 1 && TTF_FontHeight(ttf) > cellHeight) {
+        --size;
+        TTF_SetFontSize(ttf, size);
+    }
+    while (size < cellHeight * 2) {
+        TTF_SetFontSize(ttf, size + 1);
+        if (TTF_FontHeight(ttf) > cellHeight) {
+            TTF_SetFontSize(ttf, size);
+            break;
+        }
+        ++size;
+    }
+    *fontHeight = TTF_FontHeight(ttf);
+    return *fontHeight > 0;
+}
+
+SharedFace* openFace(const FaceChoice& choice, int32_t cellHeight) {
+    FaceKey key{choice.file, choice.index, cellHeight, choice.syntheticBold};
+    auto known = faces.find(key);
+    if (known != faces.end()) {
+        return known->second.get();
+    }
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        return nullptr;
+    }
+    TTF_Font* ttf = TTF_OpenFontIndex(choice.file.c_str(), cellHeight, choice.index);
+    if (ttf == nullptr) {
+        return nullptr;
+    }
+    auto face = std::make_unique<SharedFace>();
+    face->ttf = ttf;
+    face->file = choice.file;
+    face->syntheticBold = choice.syntheticBold;
+    face->cellHeight = cellHeight;
+    if (!sizeToCell(ttf, cellHeight, &face->fontHeight)) {
+        TTF_CloseFont(ttf);
+        return nullptr;
+    }
+    TTF_SetFontKerning(ttf, 0);
+    face->measure = ttf;
+    if (choice.syntheticBold) {
+        TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
+        face->measure = TTF_OpenFontIndex(choice.file.c_str(), cellHeight, choice.index);
+        int32_t measureHeight = 0;
+        if (face->measure == nullptr || !sizeToCell(face->measure, cellHeight, &measureHeight)) {
+            if (face->measure != nullptr) {
+                TTF_CloseFont(face->measure);
+            }
+            TTF_CloseFont(ttf);
+            return nullptr;
+        }
+        TTF_SetFontKerning(face->measure, 0);
+    }
+    SharedFace* raw = face.get();
+    faces[key] = std::move(face);
+    return raw;
+}
+
+size_t textLength(const char* text, int32_t length) {
+    if (length >= 0) {
+        return static_cast<size_t>(length);
+    }
+    return std::strlen(text);
+}
+
+const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
+    std::string key(text, length);
+    auto known = face->lines.find(key);
+    if (known != face->lines.end()) {
+        return &known->second;
+    }
+    if (face->lines.size() >= LINE_CACHE_LIMIT) {
+        face->lines.clear();
+    }
+    CachedLine line;
+    std::string utf8 = textCp932ToUtf8(text, length);
+    if (!utf8.empty()) {
+        SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(face->ttf, utf8.c_str(), white);
+        if (rendered == nullptr) {
+            return nullptr;
+        }
+        SDL_Surface* argb = rendered;
+        if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(rendered);
+            if (argb == nullptr) {
+                return nullptr;
+            }
+        }
+        line.width = argb->w;
+        line.coverage.assign(static_cast<size_t>(argb->w) * static_cast<size_t>(face->cellHeight), 0);
+        // Spare rows of the cell go above and below the face's own line equally.
+        int32_t top = (face->cellHeight - face->fontHeight) / 2;
+        SDL_LockSurface(argb);
+        for (int32_t y = 0; y < argb->h; ++y) {
+            int32_t row = y + top;
+            if (row < 0 || row >= face->cellHeight) {
+                continue;
+            }
+            const uint32_t* source = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                                       static_cast<size_t>(y) * argb->pitch);
+            uint8_t* target = line.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(argb->w);
+            for (int32_t x = 0; x < argb->w; ++x) {
+                target[x] = static_cast<uint8_t>(source[x] >> 24);
+            }
+        }
+        SDL_UnlockSurface(argb);
+        SDL_FreeSurface(argb);
+    }
+    auto placed = face->lines.emplace(std::move(key), std::move(line));
+    return &placed.first->second;
+}
+
+} // namespace
+
+struct PlatformFont {
+    SharedFace* face = nullptr;
+};
+
+PlatformFont* platformFontCreate(const char* faceName, int32_t height, int32_t weight) {
+    if (height <= 0 || height > 1024) {
+        return nullptr;
+    }
+    std::string family = textCp932ToUtf8(faceName);
+    FaceChoice choice;
+    if (!chooseFace(family, weight >= 700, &choice)) {
+        return nullptr;
+    }
+    SharedFace* face = openFace(choice, height);
+    if (face == nullptr) {
+        return nullptr;
+    }
+    ++face->references;
+    PlatformFont* font = new PlatformFont;
+    font->face = face;
+    return font;
+}
+
+void platformFontDestroy(PlatformFont* font) {
+    if (font == nullptr) {
+        return;
+    }
+    // The face stays open for the next font of the same size: scenes make
+    // and drop their fonts on every open and close.
+    if (font->face != nullptr) {
+        --font->face->references;
+    }
+    delete font;
+}
+
+int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) {
+    if (font == nullptr || font->face == nullptr || text == nullptr) {
+        return 0;
+    }
+    size_t bytes = textLength(text, length);
+    SharedFace* face = font->face;
+    std::string key(text, bytes);
+    auto known = face->widths.find(key);
+    if (known != face->widths.end()) {
+        return known->second;
+    }
+    // The pen's advance, not the inked extent: a bold glyph may reach a pixel
+    // or two past its cell, and layout must not count that as width.
+    std::string utf8 = textCp932ToUtf8(text, bytes);
+    int32_t width = 0;
+    size_t position = 0;
+    int32_t point = 0;
+    while ((point = textNextCodePoint(utf8, &position)) >= 0) {
+        int advance = 0;
+        if (TTF_GlyphMetrics32(face->measure, static_cast<Uint32>(point), nullptr, nullptr, nullptr, nullptr, &advance) == 0) {
+            width += advance;
+        }
+    }
+    if (face->widths.size() >= LINE_CACHE_LIMIT) {
+        face->widths.clear();
+    }
+    face->widths.emplace(std::move(key), width);
+    return width;
+}
+
+int platformTextRender(PlatformFont* font, const char* text, int32_t length, PlatformTextMask* mask) {
+    if (mask == nullptr) {
+        return 0;
+    }
+    *mask = PlatformTextMask{};
+    if (font == nullptr || font->face == nullptr || text == nullptr) {
+        return 0;
+    }
+    SharedFace* face = font->face;
+    const CachedLine* line = renderLine(face, text, textLength(text, length));
+    if (line == nullptr) {
+        return 0;
+    }
+    mask->width = line->width;
+    mask->height = face->cellHeight;
+    mask->pitch = line->width;
+    if (!line->coverage.empty()) {
+        mask->coverage = new uint8_t[line->coverage.size()];
+        std::memcpy(mask->coverage, line->coverage.data(), line->coverage.size());
+    }
+    return 1;
+}
+
+void platformTextMaskFree(PlatformTextMask* mask) {
+    if (mask == nullptr) {
+        return;
+    }
+    delete[] mask->coverage;
+    *mask = PlatformTextMask{};
+}
+
+int32_t textFontCellHeight(const PlatformFont* font) {
+    return font != nullptr && font->face != nullptr ? font->face->cellHeight : 0;
+}
+
+std::string textFontFile(const PlatformFont* font) {
+    return font != nullptr && font->face != nullptr ? font->face->file : std::string();
+}
+
+bool textFontSyntheticBold(const PlatformFont* font) {
+    return font != nullptr && font->face != nullptr && font->face->syntheticBold;
+}
+
+void textRasterShutdown() {
+    // Faces still referenced by live fonts are kept; the rest are closed.
+    for (auto it = faces.begin(); it != faces.end();) {
+        if (it->second->references <= 0) {
+            if (it->second->measure != it->second->ttf) {
+                TTF_CloseFont(it->second->measure);
+            }
+            TTF_CloseFont(it->second->ttf);
+            it = faces.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    choices.clear();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Between the text rasteriser and the backends: what the SDL backend needs to
+// lay out its own menus and message boxes in the game's font.
+
+#include "platform/platform.h"
+
+#include <string>
+
+// Cell height of a font in pixels (the height of every mask it renders).
+int32_t textFontCellHeight(const PlatformFont* font);
+// The font file chosen for a font (for diagnostics and tests).
+std::string textFontFile(const PlatformFont* font);
+// Whether bold is synthesised for this font.
+bool textFontSyntheticBold(const PlatformFont* font);
+// Closes every cached face; fonts still alive stay usable until destroyed.
+void textRasterShutdown();

@@ -1,0 +1,186 @@
+// Fonts and text masks shared by both backends: the Japanese face, the cell
+// height, fixed pitch, and CP932 text that is broken in every way.
+#include "platform/common/text_codec.h"
+#include "platform/common/text_raster.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char GOTHIC[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ ゴシック
+const char HIRAGANA_A[] = "\x82\xA0";                                          // あ
+
+struct FontCase {
+    int32_t height;
+    int32_t weight;
+};
+
+class TextRaster : public ::testing::TestWithParam<FontCase> {
+protected:
+    void SetUp() override {
+        font = platformFontCreate(GOTHIC, GetParam().height, GetParam().weight);
+        ASSERT_NE(font, nullptr);
+    }
+    void TearDown() override { platformFontDestroy(font); }
+    PlatformFont* font = nullptr;
+};
+
+int maxCoverage(const PlatformTextMask& mask) {
+    int best = 0;
+    for (int32_t y = 0; y < mask.height; ++y) {
+        for (int32_t x = 0; x < mask.width; ++x) {
+            best = std::max<int>(best, mask.coverage[y * mask.pitch + x]);
+        }
+    }
+    return best;
+}
+
+TEST_P(TextRaster, KanaHasCoverageInAMaskOfCellHeight) {
+    PlatformTextMask mask;
+    ASSERT_EQ(platformTextRender(font, HIRAGANA_A, 2, &mask), 1);
+    EXPECT_EQ(mask.height, GetParam().height);
+    EXPECT_EQ(textFontCellHeight(font), GetParam().height);
+    EXPECT_GT(mask.width, GetParam().height / 2);
+    EXPECT_GE(mask.pitch, mask.width);
+    ASSERT_NE(mask.coverage, nullptr);
+    EXPECT_GT(maxCoverage(mask), 200);
+    platformTextMaskFree(&mask);
+    EXPECT_EQ(mask.coverage, nullptr);
+}
+
+TEST_P(TextRaster, KanaIsTwiceAsWideAsALetter) {
+    int32_t kana = platformTextWidth(font, HIRAGANA_A, 2);
+    int32_t letter = platformTextWidth(font, "a", 1);
+    EXPECT_GT(letter, 0);
+    EXPECT_NEAR(kana, 2 * letter, 2);
+    // Fixed pitch: every letter takes the same advance.
+    EXPECT_EQ(platformTextWidth(font, "iiii", 4), platformTextWidth(font, "WWWW", 4));
+}
+
+TEST_P(TextRaster, MaskHoldsTheWholeMeasuredText) {
+    const char line[] = "\x83\x5E\x83\x43\x83\x76 typing 123"; // タイプ typing 123
+    int32_t length = static_cast<int32_t>(std::strlen(line));
+    PlatformTextMask mask;
+    ASSERT_EQ(platformTextRender(font, line, length, &mask), 1);
+    int32_t advance = platformTextWidth(font, line, length);
+    EXPECT_EQ(advance, 17 * platformTextWidth(font, "a", 1)); // fixed pitch: 17 half-width cells
+    EXPECT_GE(mask.width, advance);
+    EXPECT_LE(mask.width, advance + GetParam().height / 4);
+    platformTextMaskFree(&mask);
+}
+
+TEST_P(TextRaster, RenderingTheSameLineTwiceGivesTheSameMask) {
+    PlatformTextMask first;
+    PlatformTextMask second;
+    ASSERT_EQ(platformTextRender(font, "abc", 3, &first), 1);
+    ASSERT_EQ(platformTextRender(font, "abc", 3, &second), 1);
+    ASSERT_EQ(first.width, second.width);
+    EXPECT_NE(first.coverage, second.coverage); // each caller owns its mask
+    EXPECT_EQ(std::memcmp(first.coverage, second.coverage, size_t(first.pitch) * first.height), 0);
+    platformTextMaskFree(&first);
+    platformTextMaskFree(&second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, TextRaster,
+                         ::testing::Values(FontCase{20, 900}, FontCase{16, 900}, FontCase{20, 400}));
+
+TEST(TextRasterFaces, UnknownFaceFallsBackToAJapaneseFace) {
+    PlatformFont* font = platformFontCreate("No Such Face At All", 20, 400);
+    ASSERT_NE(font, nullptr);
+    PlatformTextMask mask;
+    ASSERT_EQ(platformTextRender(font, HIRAGANA_A, 2, &mask), 1);
+    EXPECT_GT(maxCoverage(mask), 200);
+    platformTextMaskFree(&mask);
+    platformFontDestroy(font);
+}
+
+TEST(TextRasterFaces, HeavyWeightIsBoldWhereTheFaceHasNone) {
+    PlatformFont* heavy = platformFontCreate(GOTHIC, 20, 900);
+    PlatformFont* regular = platformFontCreate(GOTHIC, 20, 400);
+    ASSERT_NE(heavy, nullptr);
+    ASSERT_NE(regular, nullptr);
+    EXPECT_FALSE(textFontSyntheticBold(regular));
+    if (textFontFile(heavy) == textFontFile(regular)) {
+        EXPECT_TRUE(textFontSyntheticBold(heavy));
+    }
+    platformFontDestroy(heavy);
+    platformFontDestroy(regular);
+}
+
+TEST(TextRasterFaces, BadArgumentsFailQuietly) {
+    EXPECT_EQ(platformFontCreate(GOTHIC, 0, 400), nullptr);
+    EXPECT_EQ(platformFontCreate(GOTHIC, -5, 400), nullptr);
+    PlatformTextMask mask;
+    EXPECT_EQ(platformTextRender(nullptr, "a", 1, &mask), 0);
+    EXPECT_EQ(platformTextWidth(nullptr, "a", 1), 0);
+    platformFontDestroy(nullptr);
+    platformTextMaskFree(nullptr);
+}
+
+TEST(TextRasterFaces, EmptyTextIsAnEmptyMaskOfCellHeight) {
+    PlatformFont* font = platformFontCreate(GOTHIC, 16, 900);
+    ASSERT_NE(font, nullptr);
+    PlatformTextMask mask;
+    ASSERT_EQ(platformTextRender(font, "", 0, &mask), 1);
+    EXPECT_EQ(mask.width, 0);
+    EXPECT_EQ(mask.height, 16);
+    EXPECT_EQ(platformTextWidth(font, "", 0), 0);
+    platformTextMaskFree(&mask);
+    platformFontDestroy(font);
+}
+
+// Bytes that are no CP932 text: a cut-off lead byte, undefined bytes, a lead
+// byte before a byte that cannot trail it, and a NUL inside the length.
+TEST(TextRasterFaces, InvalidShiftJisRendersWithoutHarm) {
+    PlatformFont* font = platformFontCreate(GOTHIC, 20, 900);
+    ASSERT_NE(font, nullptr);
+    const std::string cases[] = {std::string("\x82", 1), std::string("\xFF\xFE\xFD", 3), std::string("\x82\x20z", 3),
+                                 std::string("a\0b", 3), std::string("\x81", 1) + std::string(200, '\xFC')};
+    for (const std::string& text : cases) {
+        PlatformTextMask mask;
+        ASSERT_EQ(platformTextRender(font, text.data(), static_cast<int32_t>(text.size()), &mask), 1);
+        EXPECT_EQ(mask.height, 20);
+        EXPECT_GE(mask.width, platformTextWidth(font, text.data(), static_cast<int32_t>(text.size())));
+        platformTextMaskFree(&mask);
+    }
+    platformFontDestroy(font);
+}
+
+struct CodecCase {
+    std::string cp932;
+    std::string utf8;
+};
+
+TEST(TextCodec, ConvertsShiftJisAndReplacesWhatIsNot) {
+    const CodecCase cases[] = {
+        {"abc", "abc"},
+        {"\x82\xA0", "\xE3\x81\x82"},                                   // あ
+        {"Tavine\x81\x60", "Tavine\xEF\xBD\x9E"},                       // Tavine～ (CP932 maps 8160 to the full-width tilde)
+        {std::string("\x82", 1), "\xEF\xBF\xBD"},                       // cut off
+        {"\xFF" "a", "\xEF\xBF\xBD" "a"},                               // undefined byte
+        {"\x82\x20z", "\xEF\xBF\xBD z"},                               // lead byte before a space
+        {std::string("x\0y", 3), "x"},                                  // stops at NUL
+        {"\xB1", "\xEF\xBD\xB1"},                                       // half-width katakana ｱ
+    };
+    for (const CodecCase& c : cases) {
+        EXPECT_EQ(textCp932ToUtf8(c.cp932.data(), c.cp932.size()), c.utf8) << c.cp932;
+    }
+    EXPECT_EQ(textCp932ToUtf8(nullptr), "");
+}
+
+TEST(TextCodec, DecodesCodePointsAndReplacesMalformedSequences) {
+    std::string text = "a\xE3\x81\x82\xF0\x9F\x98\x80\xC3\x28\xE3\x81";
+    size_t position = 0;
+    std::vector<int32_t> points;
+    int32_t point = 0;
+    while ((point = textNextCodePoint(text, &position)) >= 0) {
+        points.push_back(point);
+    }
+    EXPECT_EQ(points, (std::vector<int32_t>{'a', 0x3042, 0x1F600, 0xFFFD, '(', 0xFFFD, 0xFFFD}));
+}
+
+} // namespace
