@@ -93,9 +93,8 @@ bool readSong(const char* path, std::vector<uint8_t>* bytes) {
 void musicHook(void*, Uint8* stream, int length) {
     std::lock_guard<std::mutex> guard(musicLock);
     const int frames = length / (AUDIO_CHANNELS * static_cast<int>(sizeof(int16_t)));
-    if (musicSynth == nullptr || frames <= 0 ||
-        (musicPlayer == nullptr && fluid_synth_get_active_voice_count(musicSynth) == 0)) {
-        // No song and nothing still sounding: plain silence, no reverb tail.
+    if (musicSynth == nullptr || musicPlayer == nullptr || frames <= 0) {
+        // No song: plain silence at once, without the tail of the last one.
         std::memset(stream, 0, static_cast<size_t>(length));
         return;
     }

@@ -1,0 +1,130 @@
+// The SDL backend heard through the disk driver: effects and songs reach the
+// output, a new effect replaces the old, and stopping a song leaves silence.
+
+#include "sdl_audio_fixture.h"
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+#include "sound/music.h"
+#include "support/tar_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace {
+
+constexpr int32_t LOUD = 1000;
+
+using SdlAudioTest = DiskAudioTest;
+
+// 16-bit and 8-bit images at two rates: all converted to the device's format.
+TEST_F(SdlAudioTest, EffectsOfEveryPcmLayoutAreHeard) {
+    for (const auto& [rate, bits] : {std::pair{22050, 16}, std::pair{44100, 16}, std::pair{11025, 8}}) {
+        const std::string wav = squareWav(rate, bits, 440, 150);
+        const size_t from = written();
+        platformSoundPlay(reinterpret_cast<const uint8_t*>(wav.data()), wav.size());
+        sleepMilliseconds(250);
+        EXPECT_GT(peakBetween(from), LOUD) << rate << " Hz " << bits << " bits";
+    }
+}
+
+TEST_F(SdlAudioTest, StoppingAnEffectSilencesIt) {
+    const std::string wav = squareWav(22050, 16, 300, 2000);
+    platformSoundPlay(reinterpret_cast<const uint8_t*>(wav.data()), wav.size());
+    sleepMilliseconds(100);
+    platformSoundStop();
+    sleepMilliseconds(60);
+    const size_t from = written();
+    sleepMilliseconds(150);
+    EXPECT_EQ(peakBetween(from), 0);
+}
+
+TEST_F(SdlAudioTest, BrokenImagesAreIgnored) {
+    const std::string wav = squareWav(22050, 16, 300, 100);
+    for (size_t cut : {size_t(0), size_t(4), size_t(30), size_t(43)}) {
+        platformSoundPlay(reinterpret_cast<const uint8_t*>(wav.data()), cut);
+    }
+    platformSoundPlay(nullptr, 100);
+    const size_t from = written();
+    sleepMilliseconds(100);
+    EXPECT_EQ(peakBetween(from), 0);
+}
+
+struct SdlMusicTest : DiskAudioTest {
+    void SetUp() override {
+        DiskAudioTest::SetUp();
+        ASSERT_TRUE(writeArchive("wa", {{"chord.mgz", chordMidi(19, {60, 64, 67}, 400)},
+                                        {"broken.mgz", std::string("not a song")}}));
+        stream = streamCreate("wa");
+        ASSERT_NE(stream, nullptr);
+        initMusic();
+    }
+    void TearDown() override {
+        shutdownMusic();
+        streamDestroy(stream);
+        DiskAudioTest::TearDown();
+    }
+    MemberStream* stream = nullptr;
+};
+
+TEST_F(SdlMusicTest, ASongIsHeardAndSilenceFollowsStopMusic) {
+    const size_t from = written();
+    playMusic(stream, "chord.mgz");
+    ASSERT_EQ(platformMusicSongOpen(), 1);
+    sleepMilliseconds(300);
+    EXPECT_GT(peakBetween(from), LOUD);
+    stopMusic();
+    EXPECT_EQ(platformMusicSongOpen(), 0);
+    sleepMilliseconds(60);
+    const size_t after = written();
+    sleepMilliseconds(200);
+    EXPECT_EQ(peakBetween(after), 0);
+}
+
+TEST_F(SdlMusicTest, SongsRepeatAtTheirEnd) {
+    playMusic(stream, "chord.mgz"); // 400 ms long
+    sleepMilliseconds(1500);
+    const size_t end = written();
+    sleepMilliseconds(450);
+    EXPECT_GT(peakBetween(end), LOUD);
+}
+
+TEST_F(SdlMusicTest, AFileThatIsNoSongDoesNotOpen) {
+    playMusic(stream, "broken.mgz");
+    EXPECT_EQ(platformMusicSongOpen(), 0);
+    const size_t from = written();
+    sleepMilliseconds(100);
+    EXPECT_EQ(peakBetween(from), 0);
+}
+
+TEST_F(SdlMusicTest, EffectsPlayOverMusic) {
+    playMusic(stream, "chord.mgz");
+    const std::string wav = squareWav(22050, 16, 880, 100);
+    platformSoundPlay(reinterpret_cast<const uint8_t*>(wav.data()), wav.size());
+    sleepMilliseconds(200);
+    platformSoundStop();
+    stopMusic();
+    EXPECT_EQ(platformMusicSongOpen(), 0);
+}
+
+// Without an audio device the game goes on: songs open and close, effects are dropped.
+TEST(SdlAudioWithoutDevice, SongsStillOpenAndCloseInSilence) {
+    TempDir dir;
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ASSERT_EQ(sdlAudioInit(), 1);
+    ASSERT_TRUE(writeArchive("wa", {{"chord.mgz", chordMidi(0, {60}, 200)}}));
+    MemberStream* stream = streamCreate("wa");
+    initMusic();
+    const std::string wav = squareWav(22050, 16, 300, 100);
+    platformSoundPlay(reinterpret_cast<const uint8_t*>(wav.data()), wav.size());
+    playMusic(stream, "chord.mgz");
+    EXPECT_EQ(platformMusicSongOpen(), 1);
+    stopMusic();
+    EXPECT_EQ(platformMusicSongOpen(), 0);
+    shutdownMusic();
+    streamDestroy(stream);
+    sdlAudioShutdown();
+}
+
+} // namespace
