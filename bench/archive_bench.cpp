@@ -1,5 +1,6 @@
 // Reading a picture-sized member byte by byte through a MemberStream, beside
-// plain raw inflate of the same deflate data into one buffer.
+// plain raw inflate of the same deflate data into one buffer (the reference),
+// with block reads and bare chunked inflate to show where the time goes.
 
 #include "archive/member_stream.h"
 
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -79,6 +81,61 @@ void BM_StreamReadByte(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamReadByte)->Arg(BENCH_NOISY)->Arg(BENCH_FLAT)->Unit(benchmark::kMillisecond);
 
+// Whole rows at a time through streamReadBlock, as a bitmap decoder may read.
+void BM_StreamReadBlock(benchmark::State& state) {
+    TempDir dir;
+    writeArchive("ga", {{"picture.bgz", benchPicture(static_cast<int>(state.range(0)))}});
+    MemberStream* stream = streamCreate("ga");
+    if (stream == nullptr) {
+        state.SkipWithError("no archive");
+        return;
+    }
+    std::vector<uint8_t> row(640 * 3);
+    for (auto _ : state) {
+        streamOpenMember(stream, "picture.bgz");
+        for (size_t done = 0; done < BENCH_MEMBER_BYTES; done += row.size()) {
+            streamReadBlock(stream, row.data(), static_cast<int32_t>(row.size()));
+            benchmark::DoNotOptimize(row.data());
+        }
+        streamCloseMember(stream);
+    }
+    streamDestroy(stream);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(BENCH_MEMBER_BYTES));
+}
+BENCHMARK(BM_StreamReadBlock)->Arg(BENCH_NOISY)->Arg(BENCH_FLAT)->Unit(benchmark::kMillisecond);
+
+// Where the time goes: the same 1024-byte chunks and 4096-byte window as a
+// stream uses, without handing out the bytes one by one.
+void BM_ChunkedInflate(benchmark::State& state) {
+    const std::string deflated = rawDeflate(benchPicture(static_cast<int>(state.range(0))));
+    uint8_t input[1024];
+    uint8_t window[4096];
+    for (auto _ : state) {
+        z_stream z;
+        std::memset(&z, 0, sizeof(z));
+        inflateInit2(&z, -15);
+        size_t taken = 0;
+        int result;
+        do {
+            if (z.avail_in == 0 && taken < deflated.size()) {
+                const size_t n = std::min<size_t>(sizeof(input), deflated.size() - taken);
+                std::memcpy(input, deflated.data() + taken, n);
+                taken += n;
+                z.next_in = input;
+                z.avail_in = static_cast<uInt>(n);
+            }
+            z.next_out = window;
+            z.avail_out = sizeof(window);
+            result = inflate(&z, Z_NO_FLUSH);
+            benchmark::DoNotOptimize(window);
+        } while (result == Z_OK);
+        inflateEnd(&z);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(BENCH_MEMBER_BYTES));
+}
+BENCHMARK(BM_ChunkedInflate)->Arg(BENCH_NOISY)->Arg(BENCH_FLAT)->Unit(benchmark::kMillisecond);
+
+// The reference: plain raw inflate of the same deflate data into one buffer.
 void BM_RawInflateReference(benchmark::State& state) {
     const std::string deflated = rawDeflate(benchPicture(static_cast<int>(state.range(0))));
     state.counters["ratio"] = static_cast<double>(BENCH_MEMBER_BYTES) / static_cast<double>(deflated.size());

@@ -34,8 +34,14 @@ int streamOpenMember(MemberStream* stream, const char* name);
 // empty window takes the call that refills it.
 int streamReadByteRefill(MemberStream* stream);
 inline int streamReadByte(MemberStream* stream) {
-    if (stream != nullptr && stream->pos < stream->windowEnd) {
-        return stream->window[stream->pos++];
+    // Unsigned so that the position needs no sign extension per byte; pos and
+    // windowEnd are never negative.
+    if (stream != nullptr) {
+        const uint32_t pos = static_cast<uint32_t>(stream->pos);
+        if (pos < static_cast<uint32_t>(stream->windowEnd)) {
+            stream->pos = static_cast<int32_t>(pos + 1);
+            return stream->window[pos];
+        }
     }
     return streamReadByteRefill(stream);
 }
