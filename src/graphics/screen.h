@@ -17,3 +17,5 @@ int wipeStep();
 // 1 when a running wipe was completed, 0 when none was running.
 int wipeFinish();
 int wipeActive();
+// Forgets any wipe without drawing or touching the timer (tests start from here).
+void wipeReset();
