@@ -1,0 +1,56 @@
+// The menus "MENU_NAME" (the window's menu bar) and "MYPOPUP" (the right-click
+// menu: one sub-menu holding the bar's three, one level deeper), with their
+// Shift-JIS item texts, accelerator letters and commands 101..108.
+
+#include "shell/menus.h"
+#include "shell/resources.h"
+
+#include <cstring>
+
+namespace {
+
+const PlatformMenuItem MAIN_ITEMS[] = {
+    {"\x83t\x83\x8B\x83X\x83N\x83\x8A\x81[\x83\x93(&F)", IDM_FULLSCREEN, nullptr, 0}, // フルスクリーン(&F)
+    {"\x83N\x83\x8C\x83W\x83" "b\x83g(&C)", IDM_CREDIT, nullptr, 0}, // クレジット(&C)
+    {"\x83Q\x81[\x83\x80\x82\xCC\x8FI\x97\xB9", IDM_EXIT, nullptr, 0}, // ゲームの終了
+};
+
+const PlatformMenuItem ACTION_ITEMS[] = {
+    {"\x82\xDC\x82\xCE\x82\xBD\x82\xABON/OFF(&W)", IDM_BLINK, nullptr, 0}, // まばたきON/OFF(&W)
+    {"\x8C\xF8\x89\xCA\x89\xB9ON/OFF(&S)", IDM_SOUND, nullptr, 0}, // 効果音ON/OFF(&S)
+};
+
+const PlatformMenuItem DIFFICULTY_ITEMS[] = {
+    {"\x93\xEF\x82\xB5\x82\xA2(&H)", IDM_HARD, nullptr, 0}, // 難しい(&H)
+    {"\x95\x81\x92\xCA(&N)", IDM_NORMAL, nullptr, 0}, // 普通(&N)
+    {"\x8A\xC8\x92P(&E)", IDM_EASY, nullptr, 0}, // 簡単(&E)
+};
+
+const PlatformMenuItem BAR_ITEMS[] = {
+    {"\x83\x81\x83" "C\x83\x93\x83\x81\x83j\x83\x85\x81[(&M)", 0, MAIN_ITEMS, 3}, // メインメニュー(&M)
+    {"\x83" "A\x83N\x83V\x83\x87\x83\x93(&A)", 0, ACTION_ITEMS, 2}, // アクション(&A)
+    {"\x93\xEF\x88\xD5\x93x(&D)", 0, DIFFICULTY_ITEMS, 3}, // 難易度(&D)
+};
+
+const PlatformMenu MENU_NAME = {BAR_ITEMS, 3};
+
+const PlatformMenuItem POPUP_ITEMS[] = {
+    {"\x83_\x83~\x81[", 0, BAR_ITEMS, 3}, // ダミー
+};
+
+const PlatformMenu MYPOPUP = {POPUP_ITEMS, 1};
+
+} // namespace
+
+const PlatformMenu* resourceMenu(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    if (std::strcmp(name, "MENU_NAME") == 0) {
+        return &MENU_NAME;
+    }
+    if (std::strcmp(name, "MYPOPUP") == 0) {
+        return &MYPOPUP;
+    }
+    return nullptr;
+}
