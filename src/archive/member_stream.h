@@ -38,7 +38,7 @@ inline int streamReadByte(MemberStream* stream) {
     // windowEnd are never negative.
     if (stream != nullptr) {
         const uint32_t pos = static_cast<uint32_t>(stream->pos);
-        if (pos < static_cast<uint32_t>(stream->windowEnd)) {
+        if (pos < static_cast<uint32_t>(stream->windowEnd)) [[likely]] {
             stream->pos = static_cast<int32_t>(pos + 1);
             return stream->window[pos];
         }
