@@ -162,7 +162,7 @@ CAST = {
     "ch2": dict(name="ハルカ", skin="#ffe3cf", skin_sh="#f1c2a6", hair="#2f2f52", hair_sh="#1c1c38",
                 eye="#3a4fa0", cloth="#26336b", cloth_sh="#18214a", accent="#ffd23f", accent2="#ffffff",
                 bg=("#dfe8ff", "#fff6c8"), scene="school", fx="flash", fx_col="#ffd23f", aura="#fff0a0",
-                hair_style="ponytail", torso="blazer", W=56, eyes="big", mouth="smile", glasses=True,
+                hair_style="ponytail", torso="blazer", W=56, eyes="big", mouth="smile", glasses=True, head_dy=4,
                 name_fill="#ffd23f"),
     "ch3": dict(name="ゲンさん", skin="#f6cfa8", skin_sh="#dca67c", hair="#8b8b8b", hair_sh="#5e5e5e",
                 eye="#3a2a20", cloth="#ffffff", cloth_sh="#d8dde6", accent="#d8342c", accent2="#3a2a20",
@@ -461,7 +461,7 @@ def hair_parts(C, pose):
         for i in range(-48, 52, 9):
             over.append(line(i, -29, i, -17, color="#4a2a18", w=1.4))
     elif style == "ponytail":
-        back.append(P("M-10,-60 C-52,-104 -108,-84 -110,-34 C-112,8 -94,44 -72,76 C-86,34 -84,-6 -64,-28 "
+        back.append(P("M-10,-60 C-52,-94 -108,-78 -110,-34 C-112,8 -94,44 -72,76 C-86,34 -84,-6 -64,-28 "
                       "C-52,-40 -34,-46 -22,-44 Z", h))
         back.append(stroke_path("M-30,-62 C-70,-86 -100,-60 -98,-24", color="#ffffff", w=2.4, extra='opacity="0.3"'))
         back.append(P("M-50,12 C-56,-48 -22,-66 4,-64 C40,-62 56,-42 50,12 L44,30 L-46,30 Z", h))
@@ -1063,8 +1063,6 @@ def head_front(ctx, C, pose, eye_expr):
     if C.get("mic"):
         out.append(stroke_path("M47,8 Q44,34 20,38", color=INK, w=3.4))
         out.append(ell(18, 38, 5, 4, "#3a3a44", sw=2))
-    if pose == "lose":
-        out.append(f'<rect x="-40" y="-16" width="80" height="20" fill="#3a3a8a" opacity="0.18"/>')
     return "\n".join(out)
 
 
