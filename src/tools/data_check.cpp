@@ -576,21 +576,30 @@ struct Checker {
     struct CharacterSeen {
         bool readable = false;
         bool checkedAsOpponent = false;
+        bool checkedInStory = false;
         int32_t words = 0;
         std::string next, perfect, nextWhere, perfectWhere;
     };
     std::map<std::string, CharacterSeen> characters;
 
-    // The character file named at `where`; `opponent` when its words are fought.
-    void checkCharacter(const std::string& where, const std::string& name, bool opponent) {
+    // How a character file is used: as the player's side, as an opponent
+    // (its words are typed), or as a story opponent, after whose defeat the
+    // game goes on with its next (or perfect) script.
+    enum class Role { Player, Opponent, StoryOpponent };
+
+    // The character file named at `where`.
+    void checkCharacter(const std::string& where, const std::string& name, Role role) {
         if (name.size() > PROFILE_FIELD_LIMIT) find(where, "character file name is longer than 127 bytes");
         if (!checkTextMemberExists(where, name, "character file")) return;
         auto known = characters.find(name);
         if (known == characters.end()) known = characters.emplace(name, readCharacter(name)).first;
         CharacterSeen& seen = known->second;
-        if (!opponent || !seen.readable || seen.checkedAsOpponent) return;
+        if (role == Role::Player || !seen.readable) return;
+        if (!seen.checkedAsOpponent && seen.words == 0)
+            find("ta:" + name, "no words: a battle against this character cannot start");
         seen.checkedAsOpponent = true;
-        if (seen.words == 0) find("ta:" + name, "no words: a battle against this character cannot start");
+        if (role != Role::StoryOpponent || seen.checkedInStory) return;
+        seen.checkedInStory = true;
         if (!seen.next.empty()) checkScript(seen.nextWhere, seen.next, ScriptUse::Story);
         else find(seen.nextWhere, "no next script: a won battle would open an empty scene");
         if (!seen.perfect.empty()) checkScript(seen.perfectWhere, seen.perfect, ScriptUse::Story);
@@ -779,7 +788,7 @@ struct Checker {
         }
         if (use == ScriptUse::Extras && enemy != "end") {
             if (me.empty()) find(enemyWhere, "extras episode names no #me: the player would be whoever fought last");
-            else checkCharacter(enemyWhere, me, false);
+            else checkCharacter(enemyWhere, me, Role::Player);
         }
         if (enemy == "end") return;
         if (enemy == "ika") {
@@ -787,7 +796,7 @@ struct Checker {
             return;
         }
         if (use == ScriptUse::Staff) return; // any other name returns to the staff list
-        checkCharacter(enemyWhere, enemy, true);
+        checkCharacter(enemyWhere, enemy, use == ScriptUse::Story ? Role::StoryOpponent : Role::Opponent);
     }
 
     // --------------------------------------------------- character lists
@@ -811,7 +820,7 @@ struct Checker {
                 if (field.size() > PROFILE_FIELD_LIMIT) find(here, "field is longer than 127 bytes");
             if (textPixels16(line.fields[0]) + 16 > SELECT_TEXT_PIXELS)
                 find(here, "display name " + dataCheckShow(line.fields[0]) + " is wider than the list column");
-            checkCharacter(here, line.fields[1], training);
+            checkCharacter(here, line.fields[1], training ? Role::Opponent : Role::Player);
             if (training) continue;
             if (use == ScriptUse::Staff && line.fields[2] == "ika") {
                 staffBattle = true;
@@ -824,8 +833,8 @@ struct Checker {
             const char* scripts[] = {"ikacommnt", "ikabattle", "ikalose", "ikagood", "ikabad"};
             std::string where = "ta:" + std::string(list);
             for (const char* s : scripts) checkScript(where, s, ScriptUse::Staff);
-            checkCharacter(where, "s0a2", false);
-            checkCharacter(where, "ks03", true);
+            checkCharacter(where, "s0a2", Role::Player);
+            checkCharacter(where, "ks03", Role::Opponent);
         }
     }
 
@@ -835,7 +844,7 @@ struct Checker {
         checkMemberFormats();
         checkFixedMembers();
         if (!ta.present) return;
-        checkCharacter("ta", "s0a", false);
+        checkCharacter("ta", "s0a", Role::Player);
         checkList("char", false, ScriptUse::Story);
         checkList("trchar", true, ScriptUse::Story);
         checkList("kuso", false, ScriptUse::Extras);

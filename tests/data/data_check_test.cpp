@@ -72,6 +72,15 @@ std::string bitmap(int32_t w, int32_t h, bool keyed = false, int bits = 24) {
     return s + pixels;
 }
 
+// A one-colour picture with magenta at one pixel only (stored row, column 0):
+// the key pixel exists but no other pixel shares its colour.
+std::string lonelyKey(int32_t w, int32_t h, int32_t storedRow) {
+    std::string s = bitmap(w, h);
+    int32_t row = w * 3 + (4 - (w * 3) % 4) % 4;
+    s.replace(size_t(54 + storedRow * row), 3, "\xFF\x00\xFF", 3);
+    return s;
+}
+
 std::string wav() {
     std::string s = "RIFF";
     put32(s, 36);
@@ -211,8 +220,8 @@ const FaultCase FAULTS[] = {
      "ga:p.bgz:", "not a BM bitmap"},
     {"picture of 16 bits", [](Folder& f) { f.ga["f.bgz"] = bitmap(120, 120, false, 16); }, "ga:f.bgz:",
      "16-bit"},
-    {"wink without key colour", [](Folder& f) { f.ga["w.bgz"] = bitmap(315, 260); }, "ta:c1:", "no key colour"},
-    {"lettering without key colour", [](Folder& f) { f.ga["spfont.bgz"] = bitmap(315, 260); }, "ga:",
+    {"wink without key colour", [](Folder& f) { f.ga["w.bgz"] = lonelyKey(315, 260, 259); }, "ta:c1:", "no key colour"},
+    {"lettering without key colour", [](Folder& f) { f.ga["spfont.bgz"] = lonelyKey(315, 260, 0); }, "ga:",
      "spfont.bgz has no key colour"},
     {"missing face picture", [](Folder& f) { f.ga.erase("f.bgz"); }, "ta:e1:4:", "f.bgz is missing from ga"},
     {"missing script music", [](Folder& f) { f.wa.erase("01.mgz"); }, "ta:e1:1:", "01.mgz is missing"},
@@ -237,6 +246,8 @@ const FaultCase FAULTS[] = {
     {"ika scripts missing", [](Folder& f) { f.ta.erase("ikabad"); }, "ta:staff:", "ikabad is missing"},
     {"next script missing", [](Folder& f) { f.ta.erase("n1"); }, "ta:c1:", "event script n1 is missing"},
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.label; }
 
 class DataCheckFault : public DataCheck, public ::testing::WithParamInterface<FaultCase> {};
 
