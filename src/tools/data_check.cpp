@@ -621,6 +621,7 @@ struct Checker {
                 ended = true;
                 continue;
             }
+            if (!line.fields[0].empty() && line.fields[0][0] == ';') continue; // a comment, however many fields
             if (line.fields.size() != 2) {
                 find(here, "line has " + std::to_string(line.fields.size()) + " fields, not 2; the game ignores it");
                 continue;
