@@ -4,6 +4,7 @@
 #include "archive/member_stream.h"
 #include "archive/record_reader.h"
 
+#include "support/gzip_writer.h"
 #include "support/tar_writer.h"
 #include "support/temp_dir.h"
 
@@ -84,6 +85,22 @@ TEST(StandardTools, OurTarWriterMatchesTheReader) {
     EXPECT_EQ(readBytesFromFile("a.txt"), "hello\n");
     EXPECT_EQ(readBytesFromFile("b.txt"), std::string(1000, 'b'));
     EXPECT_EQ(readBytesFromFile("ar").size(), 10240u);
+}
+
+TEST(StandardTools, GzipAcceptsOurMembersWithEveryFlag) {
+    TempDir dir;
+    GzipOptions all;
+    all.text = true;
+    all.headerCrc = true;
+    all.extraLength = 40;
+    all.fileName = "inner.txt";
+    all.comment = "a comment";
+    const std::string data = "The fixture builder's members are real gzip files.\n";
+    for (const GzipOptions& options : {GzipOptions{}, all}) {
+        ASSERT_TRUE(writeBytesToFile("m.gz", gzipMember(data, options)));
+        ASSERT_EQ(std::system("gzip -dc m.gz > m.out 2> m.err"), 0) << readBytesFromFile("m.err");
+        EXPECT_EQ(readBytesFromFile("m.out"), data);
+    }
 }
 
 } // namespace
