@@ -1,0 +1,677 @@
+"""Event scene backgrounds, 640 x 480.
+
+The game lays faces, balloons and text over these: the middle band (y 220..340) stays darkish
+so white narration reads, and the strip under it (y 355..425) stays light for black text.
+"""
+
+import math
+import random
+
+from svgkit import INK, doc, f, lin_grad, pts, rad_grad, sparkle, star, text, write
+
+W, H = 640, 480
+
+
+def rect(x, y, w, h, fill, extra=""):
+    return f'<rect x="{f(x)}" y="{f(y)}" width="{f(w)}" height="{f(h)}" fill="{fill}" {extra}/>'
+
+
+def poly(points, fill, extra=""):
+    return f'<polygon points="{pts(points)}" fill="{fill}" {extra}/>'
+
+
+def ln(x1, y1, x2, y2, col, w=1.5, extra=""):
+    return (f'<line x1="{f(x1)}" y1="{f(y1)}" x2="{f(x2)}" y2="{f(y2)}" stroke="{col}" stroke-width="{f(w)}" '
+            f'{extra}/>')
+
+
+def floor_lines(vx, vy, y0, y1, x_left, x_right, n_rays, col, n_rows=8, w=1.5, opacity=0.5):
+    """Boards or tiles of a floor in one-point perspective from y0 (far) to y1 (near)."""
+    out = []
+    for i in range(n_rays + 1):
+        xb = x_left + (x_right - x_left) * i / n_rays
+        t = (y0 - vy) / (y1 - vy)
+        xt = vx + (xb - vx) * t
+        out.append(ln(xt, y0, xb, y1, col, w, f'opacity="{opacity}"'))
+    for k in range(1, n_rows + 1):
+        # rows get closer together toward the horizon
+        t = (k / n_rows) ** 2
+        y = y0 + (y1 - y0) * t
+        out.append(ln(0, y, W, y, col, w, f'opacity="{opacity}"'))
+    return "\n".join(out)
+
+
+def light_pool(cx, cy, rx, ry, gid, col="#fff3c8", a=0.5):
+    return (rad_grad(gid, [(0, col, a), (1, col, 0)]),
+            f'<ellipse cx="{f(cx)}" cy="{f(cy)}" rx="{f(rx)}" ry="{f(ry)}" fill="url(#{gid})"/>')
+
+
+def vignette(gid="vig"):
+    return (rad_grad(gid, [(0.6, "#000000", 0), (1, "#000000", 0.35)], r=0.75),
+            f'<rect width="{W}" height="{H}" fill="url(#{gid})"/>')
+
+
+def finish(name, defs, body):
+    write(name, doc(W, H, "\n".join(body), "\n".join(defs)))
+
+
+# ---------------------------------------------------------------- town
+
+def bg_town():
+    r = random.Random(1)
+    defs = [lin_grad("sky", [(0, "#3a3f7a"), (0.45, "#b86a8a"), (0.75, "#ffb070"), (1, "#ffd8a0")]),
+            lin_grad("sea", [(0, "#e89a7a"), (1, "#5a5a8a")]),
+            lin_grad("street", [(0, "#4a4a6a"), (0.4, "#5a5070"), (0.52, "#bca88e"), (1, "#eadcc4")]),
+            lin_grad("wallL", [(0, "#5a4a6a"), (1, "#3a3050")], 0, 0, 1, 0),
+            lin_grad("wallR", [(0, "#3a3050"), (1, "#5a4a6a")], 0, 0, 1, 0)]
+    b = [rect(0, 0, W, 250, "url(#sky)")]
+    b.append('<circle cx="320" cy="222" r="34" fill="#ffe0a0" opacity="0.9"/>')
+    b.append(rect(0, 214, W, 40, "url(#sea)"))
+    for i in range(6):
+        b.append(rect(300 - i * 8, 220 + i * 5, 40 + i * 16, 2, "#ffe8b0", f'opacity="{0.8 - i * 0.1}"'))
+    # street to the sea, one-point perspective
+    vx, vy = 320, 232
+    b.append(poly([(250, 236), (390, 236), (W, H), (0, H)], "url(#street)"))
+    b.append(floor_lines(vx, vy, 240, 480, -400, 1040, 14, "#2a2440", n_rows=9, opacity=0.35))
+    # sidewalks lighter near the viewer
+    b.append(poly([(250, 236), (262, 236), (80, H), (0, H), (0, 430)], "#c8b090", 'opacity="0.6"'))
+    b.append(poly([(390, 236), (378, 236), (560, H), (W, H), (W, 430)], "#c8b090", 'opacity="0.6"'))
+    # buildings on both sides, receding
+    for side in (-1, 1):
+        for k in range(5):
+            t0 = 1 - k * 0.19
+            t1 = 1 - (k + 1) * 0.19
+            x_near = 320 + side * 320 * t0 * 1.0
+            x_far = 320 + side * 320 * t1 * 1.0
+            top_near = 232 - 200 * t0 - r.randint(0, 30) * t0
+            top_far = 232 - 200 * t1 - r.randint(0, 30) * t1
+            bot_near = 232 + 150 * t0
+            bot_far = 232 + 150 * t1
+            xa, xb = (x_far, x_near) if side < 0 else (x_near, x_far)
+            col = r.choice(["#6a5070", "#5a4a70", "#704a5a", "#4a5070"])
+            if side < 0:
+                pts_ = [(x_near, top_near), (x_far, top_far), (x_far, bot_far), (x_near, bot_near)]
+            else:
+                pts_ = [(x_near, top_near), (x_far, top_far), (x_far, bot_far), (x_near, bot_near)]
+            b.append(poly(pts_, col, f'stroke="{INK}" stroke-width="2" stroke-linejoin="round"'))
+            # lit windows
+            for row in range(3):
+                for c in range(2):
+                    u = 0.2 + c * 0.4
+                    v = 0.2 + row * 0.22
+                    wx = x_near + (x_far - x_near) * u
+                    ty = top_near + (top_far - top_near) * u
+                    by = bot_near + (bot_far - bot_near) * u
+                    wy = ty + (by - ty) * v
+                    ww = abs(x_far - x_near) * 0.22
+                    wh = (by - ty) * 0.1
+                    if r.random() < 0.7:
+                        b.append(rect(wx, wy, ww, wh, "#ffd878", 'opacity="0.9"'))
+            # awning on the ground floor
+            u0, u1 = 0.05, 0.95
+            ay0 = bot_near - (bot_near - top_near) * 0.3
+            ay1 = bot_far - (bot_far - top_far) * 0.3
+            awn = r.choice(["#e0623c", "#2e9c8f", "#3f7cc9", "#e89a2c"])
+            b.append(poly([(x_near + (x_far - x_near) * u0, ay0 + (ay1 - ay0) * u0),
+                           (x_near + (x_far - x_near) * u1, ay0 + (ay1 - ay0) * u1),
+                           (x_near + (x_far - x_near) * u1 - side * 6, ay0 + (ay1 - ay0) * u1 + 12 * t1),
+                           (x_near + (x_far - x_near) * u0 - side * 14, ay0 + (ay1 - ay0) * u0 + 26 * t0)],
+                          awn, f'stroke="{INK}" stroke-width="1.5"'))
+    # street lamps with light pools
+    for x, y, s in [(150, 300, 1.0), (490, 300, 1.0), (232, 258, 0.45), (408, 258, 0.45)]:
+        g, e = light_pool(x, y + 160 * s, 120 * s, 40 * s, f"pool{x}")
+        defs.append(g)
+        b.append(e)
+        b.append(rect(x - 3 * s, y - 150 * s, 6 * s, 150 * s + 60 * s, "#2a2440"))
+        b.append(f'<circle cx="{f(x)}" cy="{f(y - 150 * s)}" r="{f(12 * s)}" fill="#ffe8a0" stroke="{INK}" '
+                 f'stroke-width="{f(2 * s)}"/>')
+        g, e = light_pool(x, y - 150 * s, 40 * s, 40 * s, f"glow{x}", "#ffe8a0", 0.6)
+        defs.append(g)
+        b.append(e)
+    # a few gulls and the first stars
+    for x, y in [(420, 60), (450, 46), (200, 80)]:
+        b.append(f'<path d="M{x - 8},{y} q4,-5 8,0 q4,-5 8,0" fill="none" stroke="#2a2440" stroke-width="2"/>')
+    for i in range(20):
+        b.append(f'<circle cx="{r.randint(0, W)}" cy="{r.randint(0, 90)}" r="1.2" fill="#ffffff" opacity="0.8"/>')
+    g, e = vignette()
+    defs.append(g)
+    b.append(e)
+    finish("bg_town", defs, b)
+
+
+# ---------------------------------------------------------------- classroom
+
+def bg_school():
+    r = random.Random(2)
+    defs = [lin_grad("wall", [(0, "#f4ecd8"), (1, "#e0d4b8")]),
+            lin_grad("floor", [(0, "#b88a58"), (1, "#e8c89a")]),
+            lin_grad("board", [(0, "#2f5a44"), (1, "#24483a")]),
+            lin_grad("win", [(0, "#8ac8f0"), (1, "#d8f0ff")]),
+            lin_grad("beam", [(0, "#fff8d0", 0.55), (1, "#fff8d0", 0)], 0, 0, 1, 1)]
+    bx0, by0, bx1, by1 = 90, 50, 550, 300  # back wall
+    b = [rect(0, 0, W, H, "url(#wall)")]
+    # ceiling
+    b.append(poly([(0, 0), (W, 0), (bx1, by0), (bx0, by0)], "#e8e2d0"))
+    for x in (200, 320, 440):
+        b.append(poly([(x - 30, by0 - 8), (x + 30, by0 - 8), (x + 50 + (x - 320) * 0.3, 14),
+                       (x - 50 + (x - 320) * 0.3, 14)], "#ffffff", 'opacity="0.9"'))
+    # left wall with windows
+    b.append(poly([(0, 0), (bx0, by0), (bx0, by1), (0, 380)], "#ebe2c8"))
+    for k in range(3):
+        u0, u1 = 0.05 + k * 0.32, 0.3 + k * 0.32
+        xa, xb = bx0 * u0, bx0 * u1
+        def yat(x, y_wall, y_edge):
+            return y_edge + (y_wall - y_edge) * (x / bx0)
+        pts_ = [(xa, yat(xa, by0 + 20, 40)), (xb, yat(xb, by0 + 20, 40)), (xb, yat(xb, by1 - 60, 300)),
+                (xa, yat(xa, by1 - 60, 300))]
+        b.append(poly(pts_, "url(#win)", f'stroke="#f8f4ea" stroke-width="5"'))
+    b.append(poly([(0, 40), (bx0, by0 + 20), (bx0 + 260, by1 + 20), (40, 470)], "url(#beam)"))
+    # right wall with the door
+    b.append(poly([(W, 0), (bx1, by0), (bx1, by1), (W, 380)], "#e4d8bc"))
+    b.append(poly([(575, 100), (620, 80), (620, 350), (575, 318)], "#b88a58", f'stroke="{INK}" stroke-width="2"'))
+    b.append(poly([(582, 120), (612, 106), (612, 180), (582, 186)], "#cfe6f6"))
+    # back wall, blackboard
+    b.append(rect(bx0, by0, bx1 - bx0, by1 - by0, "#efe6cc"))
+    b.append(rect(110, 120, 420, 170, "#8a6a40"))
+    b.append(rect(116, 126, 408, 158, "url(#board)"))
+    b.append(rect(110, 286, 420, 8, "#a8845a"))
+    for x, c in [(180, "#ffffff"), (196, "#ffe070"), (212, "#ff9a9a")]:
+        b.append(rect(x, 282, 12, 4, c))
+    # faint chalk: a keyboard doodle and lines of practice
+    b.append(f'<g opacity="0.35" fill="none" stroke="#ffffff" stroke-width="2">'
+             '<rect x="380" y="150" width="120" height="44" rx="6"/>'
+             '<path d="M390,162 h100 M390,174 h100 M390,186 h100"/>'
+             '<path d="M140,150 q20,-10 40,0 t40,0 M140,176 h90"/></g>')
+    b.append(text(450, 214, "毎日タイピング", 16, fill="#ffffff", extra='opacity="0.4"'))
+    b.append(rect(290, 64, 60, 44, "#ffffff", f'stroke="{INK}" stroke-width="2" rx="30"'))
+    b.append(ln(320, 86, 320, 72, INK, 2) + ln(320, 86, 332, 86, INK, 2))
+    # floor
+    b.append(poly([(bx0, by1), (bx1, by1), (W, 380), (W, H), (0, H), (0, 380)], "url(#floor)"))
+    b.append(floor_lines(320, 160, by1, 480, -500, 1140, 18, "#8a6038", n_rows=7, opacity=0.35))
+    # rows of desks, back to front
+    for row, (y, s) in enumerate([(318, 0.45), (346, 0.62), (392, 0.85)]):
+        for k in range(-2, 3):
+            if row == 2 and k == 0:
+                continue
+            cx = 320 + k * 170 * s
+            w, d = 90 * s, 40 * s
+            b.append(poly([(cx - w / 2, y), (cx + w / 2, y), (cx + w / 2 + 6 * s * k, y + d),
+                           (cx - w / 2 + 6 * s * k, y + d)], "#e8cfa4", f'stroke="{INK}" stroke-width="{f(2 * s)}"'))
+            b.append(rect(cx - w / 2 + 4, y + d, w - 8, 34 * s, "#a87a4a", f'stroke="{INK}" stroke-width="{f(2 * s)}"'))
+    g, e = vignette()
+    defs.append(g)
+    b.append(e)
+    finish("bg_school", defs, b)
+
+
+# ---------------------------------------------------------------- cat cafe
+
+def cat(x, y, s, col, face="#2b2233"):
+    return (f'<g transform="translate({f(x)},{f(y)}) scale({f(s)})">'
+            f'<ellipse cx="0" cy="0" rx="22" ry="14" fill="{col}" stroke="{INK}" stroke-width="2"/>'
+            f'<circle cx="-18" cy="-10" r="11" fill="{col}" stroke="{INK}" stroke-width="2"/>'
+            f'<polygon points="-27,-16 -26,-28 -18,-20" fill="{col}" stroke="{INK}" stroke-width="2"/>'
+            f'<polygon points="-16,-20 -8,-28 -8,-15" fill="{col}" stroke="{INK}" stroke-width="2"/>'
+            f'<path d="M-23,-10 q2,2 4,0 M-15,-10 q2,2 4,0" stroke="{face}" stroke-width="1.5" fill="none"/>'
+            f'<path d="M20,-2 q14,-6 10,-20" stroke="{INK}" stroke-width="6" fill="none" stroke-linecap="round"/>'
+            f'<path d="M20,-2 q14,-6 10,-20" stroke="{col}" stroke-width="3" fill="none" stroke-linecap="round"/>'
+            '</g>')
+
+
+def bg_cafe():
+    defs = [lin_grad("wall", [(0, "#fff3dc"), (1, "#f0d8b0")]),
+            lin_grad("counter", [(0, "#6a4028"), (1, "#4a2a18")]),
+            lin_grad("floor", [(0, "#d8b890"), (1, "#f6e6cc")]),
+            lin_grad("win", [(0, "#a8d8f0"), (1, "#e8f6ff")])]
+    b = [rect(0, 0, W, H, "url(#wall)")]
+    for x in range(0, W, 40):
+        b.append(rect(x, 0, 20, 220, "#ffffff", 'opacity="0.3"'))
+    # window with the sea outside
+    b.append(rect(420, 30, 170, 130, "url(#win)", f'stroke="#8a5a3c" stroke-width="8" rx="6"'))
+    b.append(rect(424, 110, 162, 46, "#5ab8d0"))
+    b.append(ln(505, 30, 505, 160, "#8a5a3c", 6) + ln(420, 95, 590, 95, "#8a5a3c", 6))
+    # shelves with cups and a sleeping cat
+    for y in (70, 140):
+        b.append(rect(40, y, 300, 10, "#a86a3a", f'stroke="{INK}" stroke-width="2"'))
+    for i, x in enumerate((60, 96, 132, 250, 286)):
+        c = ["#ffffff", "#ffd8a0", "#c8e8f0", "#ffc8d0", "#ffffff"][i]
+        b.append(rect(x, 46, 24, 24, c, f'stroke="{INK}" stroke-width="2" rx="4"'))
+        b.append(f'<path d="M{x + 24},{52} q10,2 0,12" fill="none" stroke="{INK}" stroke-width="2"/>')
+    b.append(cat(200, 124, 1.0, "#f0a050"))
+    b.append(cat(300, 58, 0.7, "#ffffff"))
+    # pendant lamps
+    for x in (150, 320, 490):
+        b.append(ln(x, 0, x, 80, INK, 2))
+        b.append(f'<path d="M{x - 24},104 Q{x},70 {x + 24},104 Z" fill="#3a6a5a" stroke="{INK}" stroke-width="2"/>')
+        g, e = light_pool(x, 150, 90, 70, f"lamp{x}", "#fff0b0", 0.5)
+        defs.append(g)
+        b.append(e)
+    # the counter: dark wood across the middle
+    b.append(poly([(0, 212), (W, 212), (W, 228), (0, 228)], "#c98b5a", f'stroke="{INK}" stroke-width="2"'))
+    b.append(rect(0, 228, W, 118, "url(#counter)"))
+    for x in range(20, W, 60):
+        b.append(rect(x, 238, 44, 98, "#ffffff", 'opacity="0.05" rx="4"'))
+    for x, c in [(100, "#ffffff"), (160, "#ffd0a0"), (520, "#ffffff")]:
+        b.append(rect(x, 190, 26, 22, c, f'stroke="{INK}" stroke-width="2" rx="4"'))
+        b.append(f'<path d="M{x + 6},186 q4,-8 0,-14 M{x + 16},186 q4,-8 0,-14" fill="none" stroke="#ffffff" '
+                 'stroke-width="2" opacity="0.7"/>')
+    b.append(cat(380, 198, 0.8, "#8a8a8a"))
+    # floor tiles in perspective
+    b.append(rect(0, 346, W, 134, "url(#floor)"))
+    vx, vy = 320, 250
+    for i in range(-10, 11):
+        xb = 320 + i * 80
+        xt = vx + (xb - vx) * (346 - vy) / (480 - vy)
+        b.append(ln(xt, 346, xb, 480, "#c8a47a", 1.5, 'opacity="0.6"'))
+    for y in (356, 372, 396, 430, 476):
+        b.append(ln(0, y, W, y, "#c8a47a", 1.5, 'opacity="0.6"'))
+    b.append(rect(0, 344, W, 4, "#2b2233", 'opacity="0.5"'))
+    b.append(paw_print(560, 456, 0.9) + paw_print(600, 420, 0.7))
+    finish("bg_cafe", defs, b)
+
+
+def paw_print(x, y, s):
+    return (f'<g transform="translate({f(x)},{f(y)}) scale({f(s)})" fill="#c8a47a" opacity="0.6">'
+            '<ellipse cx="0" cy="4" rx="8" ry="7"/><circle cx="-9" cy="-5" r="3.6"/><circle cx="-3" cy="-10" r="3.6"/>'
+            '<circle cx="4" cy="-10" r="3.6"/><circle cx="10" cy="-5" r="3.6"/></g>')
+
+
+# ---------------------------------------------------------------- ramen shop
+
+def bg_ramen():
+    defs = [lin_grad("wall", [(0, "#f6e2c0"), (1, "#e0c090")]),
+            lin_grad("counterfront", [(0, "#7a2a22"), (1, "#501a14")]),
+            lin_grad("top", [(0, "#c8945a"), (1, "#f0d0a0")]),
+            lin_grad("steam", [(0, "#ffffff", 0), (0.5, "#ffffff", 0.35), (1, "#ffffff", 0)])]
+    b = [rect(0, 0, W, H, "url(#wall)")]
+    # menu tags on the back wall
+    menu = ["らーめん", "みそ", "しお", "ぎょうざ", "チャーシュー", "替え玉"]
+    for i, m in enumerate(menu):
+        x = 360 + i * 44
+        b.append(rect(x, 56, 36, 120, "#fff6e0", f'stroke="{INK}" stroke-width="2" rx="3"'))
+        for k, ch in enumerate(m[:6]):
+            b.append(text(x + 18, 76 + k * 16, ch, 14, fill="#3a2a20"))
+    # kitchen: pots with steam, the pass-through
+    b.append(rect(0, 150, W, 70, "#c8a070"))
+    b.append(rect(0, 150, W, 8, "#a8804a"))
+    for x in (70, 170, 270):
+        b.append(f'<rect x="{x - 36}" y="166" width="72" height="50" rx="6" fill="#b8bcc8" stroke="{INK}" stroke-width="2"/>'
+                 f'<rect x="{x - 40}" y="162" width="80" height="10" rx="3" fill="#d8dce6" stroke="{INK}" stroke-width="2"/>')
+        b.append(f'<path d="M{x - 10},160 C{x - 30},120 {x + 10},110 {x - 6},70 M{x + 12},160 C{x - 6},120 {x + 30},100 {x + 10},60" '
+                 'fill="none" stroke="#ffffff" stroke-width="8" stroke-linecap="round" opacity="0.45"/>')
+    # noren curtain across the top
+    for i in range(8):
+        x = i * 82 - 6
+        b.append(f'<path d="M{x},0 L{x + 78},0 L{x + 78},46 Q{x + 39},50 {x},46 Z" fill="#c8302a" stroke="#5a1a14" stroke-width="2"/>')
+    b.append(text(160, 32, "早打ラーメン", 22, fill="#ffffff", extra='opacity="0.9"'))
+    b.append(text(500, 32, "元気一杯", 20, fill="#ffffff", extra='opacity="0.9"'))
+    # paper lanterns
+    for x in (330, 620):
+        b.append(f'<ellipse cx="{x}" cy="80" rx="16" ry="22" fill="#ff5a3a" stroke="{INK}" stroke-width="2"/>'
+                 f'<rect x="{x - 8}" y="54" width="16" height="6" fill="{INK}"/><rect x="{x - 8}" y="100" width="16" height="6" fill="{INK}"/>')
+        g, e = light_pool(x, 80, 50, 50, f"lan{x}", "#ffb080", 0.45)
+        defs.append(g)
+        b.append(e)
+    # counter front (dark) across the middle, then the counter top in perspective
+    b.append(rect(0, 220, W, 120, "url(#counterfront)"))
+    for x in range(0, W, 32):
+        b.append(ln(x, 222, x, 340, "#3a100c", 2, 'opacity="0.5"'))
+    b.append(poly([(0, 340), (W, 340), (W, H), (0, H)], "url(#top)"))
+    for i in range(-6, 7):
+        b.append(ln(320 + i * 40, 340, 320 + i * 110, H, "#a87440", 1.2, 'opacity="0.4"'))
+    b.append(rect(0, 336, W, 6, "#3a100c"))
+    # a bowl, chopsticks and a glass on the counter
+    b.append(f'<ellipse cx="90" cy="450" rx="62" ry="18" fill="#f6f6f6" stroke="{INK}" stroke-width="2.5"/>'
+             '<ellipse cx="90" cy="448" rx="52" ry="12" fill="#e8a050"/>'
+             '<ellipse cx="70" cy="446" rx="14" ry="6" fill="#f0d8b0"/>'
+             '<ellipse cx="104" cy="446" rx="12" ry="5" fill="#5a8a3a"/>'
+             '<ellipse cx="90" cy="442" rx="8" ry="5" fill="#ffffff" stroke="#e8c040" stroke-width="3"/>'
+             f'<path d="M30,452 Q90,492 150,452" fill="#c8302a" stroke="{INK}" stroke-width="2.5"/>')
+    b.append(ln(160, 470, 260, 436, "#b8804a", 5) + ln(168, 476, 266, 444, "#b8804a", 5))
+    b.append(f'<rect x="580" y="430" width="34" height="44" rx="4" fill="#d8f0ff" fill-opacity="0.7" stroke="{INK}" stroke-width="2"/>')
+    finish("bg_ramen", defs, b)
+
+
+# ---------------------------------------------------------------- shrine at night
+
+def bg_shrine():
+    r = random.Random(5)
+    defs = [lin_grad("sky", [(0, "#141040"), (0.6, "#4a2a78"), (1, "#8a5a9a")]),
+            lin_grad("path", [(0, "#5a5070"), (1, "#d8d0c8")]),
+            lin_grad("gravel", [(0, "#2a2440"), (0.42, "#5a5070"), (0.55, "#a8a0b8"), (1, "#cfc8d8")])]
+    b = [rect(0, 0, W, H, "url(#sky)")]
+    for i in range(70):
+        s = r.choice([0.8, 1, 1.2, 1.8])
+        b.append(f'<circle cx="{r.randint(0, W)}" cy="{r.randint(0, 200)}" r="{s}" fill="#ffffff" '
+                 f'opacity="{r.choice([0.5, 0.7, 1])}"/>')
+    b.append('<path d="M560,40 A30,30 0 1 1 530,80 A24,24 0 1 0 560,40 Z" fill="#fff3b0"/>')
+    # tree lines on both sides
+    for side, x0 in ((-1, 0), (1, W)):
+        for k in range(9):
+            x = x0 - side * (k * 34 + r.randint(0, 12))
+            y = 150 + k * 8 + r.randint(-10, 10)
+            b.append(f'<ellipse cx="{x}" cy="{y}" rx="{50 - k * 3}" ry="{90 - k * 5}" fill="#1a1238" opacity="0.95"/>')
+    # ground
+    b.append(rect(0, 250, W, 230, "url(#gravel)"))
+    b.append(poly([(300, 250), (340, 250), (470, H), (170, H)], "url(#path)"))
+    for k in range(1, 9):
+        t = (k / 9) ** 1.6
+        y = 250 + 230 * t
+        xl = 300 - 130 * t
+        xr = 340 + 130 * t
+        b.append(ln(xl, y, xr, y, "#8a8098", 1.5, 'opacity="0.7"'))
+    # shrine hall in the distance
+    b.append(poly([(250, 190), (390, 190), (410, 206), (230, 206)], "#2a1a30"))
+    b.append(poly([(220, 190), (320, 150), (420, 190)], "#3a2440", f'stroke="{INK}" stroke-width="2"'))
+    b.append(rect(260, 206, 120, 44, "#4a2a3a"))
+    b.append(rect(300, 214, 40, 36, "#ffc070", 'opacity="0.8"'))
+    # torii gate in front, drawn in perspective-ish scale
+    red, dark = "#d8342c", "#8a1a14"
+    b.append(rect(196, 110, 16, 300, red, f'stroke="{INK}" stroke-width="2"'))
+    b.append(rect(428, 110, 16, 300, red, f'stroke="{INK}" stroke-width="2"'))
+    b.append(f'<path d="M150,96 Q320,80 490,96 L494,112 Q320,98 146,112 Z" fill="{red}" stroke="{INK}" stroke-width="2"/>')
+    b.append(rect(170, 130, 300, 14, red, f'stroke="{INK}" stroke-width="2"'))
+    b.append(rect(304, 112, 32, 30, dark, f'stroke="{INK}" stroke-width="2"'))
+    b.append(rect(150, 90, 340, 7, INK))
+    # stone lanterns with warm light
+    for x, y, s in [(120, 330, 1.0), (520, 330, 1.0), (240, 262, 0.5), (400, 262, 0.5)]:
+        g, e = light_pool(x, y - 40 * s, 70 * s, 60 * s, f"sl{x}", "#ffc070", 0.5)
+        defs.append(g)
+        b.append(e)
+        b.append(f'<g transform="translate({x},{y}) scale({s})" stroke="{INK}" stroke-width="2">'
+                 '<rect x="-8" y="-10" width="16" height="60" fill="#9a9aa8"/>'
+                 '<rect x="-22" y="-20" width="44" height="12" fill="#b8b8c4"/>'
+                 '<rect x="-16" y="-52" width="32" height="32" fill="#b8b8c4"/>'
+                 '<rect x="-9" y="-46" width="18" height="20" fill="#ffc070" stroke="none"/>'
+                 '<polygon points="-28,-52 0,-72 28,-52" fill="#9a9aa8"/></g>')
+    # fireflies
+    for i in range(14):
+        b.append(f'<circle cx="{r.randint(0, W)}" cy="{r.randint(150, 300)}" r="2" fill="#fff6a0" opacity="0.8"/>')
+    finish("bg_shrine", defs, b)
+
+
+# ---------------------------------------------------------------- arcade
+
+def bg_arcade():
+    r = random.Random(6)
+    defs = [lin_grad("dark", [(0, "#0c0a1a"), (1, "#1a1430")]),
+            lin_grad("carpet", [(0, "#5a4a8a"), (1, "#cfc4ea")])]
+    b = [rect(0, 0, W, H, "url(#dark)")]
+    # ceiling neon strips converging
+    vx, vy = 320, 200
+    for x in (-200, 0, 200, 440, 640, 840):
+        b.append(ln(x, 0, vx + (x - vx) * 0.15, vy - 30, "#ff3ab0" if x < 320 else "#3ad0ff", 4, 'opacity="0.7"'))
+    # far wall with a big neon sign
+    b.append(rect(200, 120, 240, 120, "#141028"))
+    b.append(f'<rect x="236" y="140" width="168" height="52" rx="10" fill="none" stroke="#9be22c" stroke-width="4"/>')
+    b.append(text(320, 177, "GAME", 30, fill="#d8ff70", extra='letter-spacing="4"'))
+    b.append(text(320, 222, "早打ゲームセンター", 14, fill="#ff8ad0"))
+    # cabinets on both sides in perspective
+    for side in (-1, 1):
+        for k in range(5):
+            t0 = 1 - k * 0.17
+            t1 = t0 - 0.13
+            xn = vx + side * 330 * t0
+            xf = vx + side * 330 * t1
+            top_n, top_f = vy - 190 * t0, vy - 190 * t1
+            bot_n, bot_f = vy + 230 * t0, vy + 230 * t1
+            b.append(poly([(xn, top_n), (xf, top_f), (xf, bot_f), (xn, bot_n)], "#2a2440",
+                          f'stroke="{INK}" stroke-width="2"'))
+            # the glowing screen
+            def at(u, v):
+                x = xn + (xf - xn) * u
+                ty = top_n + (top_f - top_n) * u
+                by = bot_n + (bot_f - bot_n) * u
+                return x, ty + (by - ty) * v
+            col = r.choice(["#3ad0ff", "#9be22c", "#ff3ab0", "#ffd23f"])
+            scr = [at(0.15, 0.18), at(0.85, 0.18), at(0.85, 0.42), at(0.15, 0.42)]
+            b.append(poly(scr, col, 'opacity="0.85"'))
+            b.append(poly([at(0.1, 0.05), at(0.9, 0.05), at(0.9, 0.13), at(0.1, 0.13)], "#ffffff", 'opacity="0.6"'))
+            b.append(poly([at(0.05, 0.5), at(0.95, 0.5), at(0.95, 0.58), at(0.05, 0.58)], "#4a3a70"))
+    # carpet floor, lighter toward the viewer, with confetti shapes
+    b.append(poly([(vx - 20, vy + 30), (vx + 20, vy + 30), (W + 300, H), (-300, H)], "url(#carpet)"))
+    for i in range(60):
+        y = r.uniform(300, 480)
+        t = (y - 230) / 250
+        x = vx + r.uniform(-1, 1) * 380 * t
+        s = 3 + 6 * t
+        col = r.choice(["#ff8ad0", "#8ad8ff", "#d8ff70", "#ffe070"])
+        kind = r.random()
+        if kind < 0.4:
+            b.append(f'<circle cx="{f(x)}" cy="{f(y)}" r="{f(s * 0.6)}" fill="none" stroke="{col}" stroke-width="2" opacity="0.7"/>')
+        elif kind < 0.7:
+            b.append(f'<polygon points="{star(x, y, s, s * 0.45)}" fill="{col}" opacity="0.6"/>')
+        else:
+            b.append(rect(x, y, s, s * 0.5, col, 'opacity="0.6"'))
+    # glow from the cabinets onto the floor
+    g, e = light_pool(90, 420, 160, 60, "ga", "#3ad0ff", 0.25)
+    defs.append(g)
+    b.append(e)
+    g, e = light_pool(550, 420, 160, 60, "gb", "#ff3ab0", 0.25)
+    defs.append(g)
+    b.append(e)
+    finish("bg_arcade", defs, b)
+
+
+# ---------------------------------------------------------------- station platform
+
+def bg_station():
+    r = random.Random(7)
+    defs = [lin_grad("sky", [(0, "#8ac8f0"), (1, "#fff0d8")]),
+            lin_grad("plat", [(0, "#c8ccc4"), (1, "#eef0ea")]),
+            lin_grad("train", [(0, "#6a7a74"), (0.35, "#52625c"), (1, "#2e3a36")])]
+    b = [rect(0, 0, W, H, "url(#sky)")]
+    # distant hills and houses above the train
+    b.append('<path d="M0,150 C120,110 260,130 400,124 C500,110 580,118 640,126 L640,170 L0,170 Z" fill="#7ab08a"/>')
+    for i in range(22):
+        x = 10 + i * 29
+        h = r.randint(10, 22)
+        b.append(rect(x, 146 - h + r.randint(-6, 6), 20, h, r.choice(["#fff4e0", "#e8f1ff", "#fbe7ef"]),
+                      f'stroke="{INK}" stroke-width="1"'))
+    # canopy with lights, seen from under it
+    b.append(poly([(0, 0), (W, 0), (W, 34), (0, 58)], "#5c6b66", f'stroke="{INK}" stroke-width="2"'))
+    for k in range(5):
+        x = 40 + k * 140
+        y = 56 - x * 24 / W
+        b.append(rect(x, y - 6, 70 - k * 6, 5, "#ffffff", 'opacity="0.95" rx="2"'))
+    # the train along the far side of the track, its far end to the right
+    top = lambda x: 108 + (x / W) * 40
+    bot = lambda x: 346 - (x / W) * 20
+    b.append(poly([(-10, top(-10)), (W + 10, top(W + 10)), (W + 10, bot(W + 10)), (-10, bot(-10))], "url(#train)",
+                  f'stroke="{INK}" stroke-width="2.5"'))
+    x = 6.0
+    k = 0
+    while x < W:
+        w = 78 - x * 0.04
+        t0, b0 = top(x), bot(x)
+        h = b0 - t0
+        if k % 3 == 1:
+            # a door with its window
+            b.append(poly([(x, t0 + h * 0.06), (x + w * 0.7, top(x + w * 0.7) + h * 0.06),
+                           (x + w * 0.7, bot(x + w * 0.7) - h * 0.02), (x, b0 - h * 0.02)], "#48564f",
+                          f'stroke="{INK}" stroke-width="1.5"'))
+            b.append(poly([(x + 6, t0 + h * 0.14), (x + w * 0.7 - 6, top(x + w * 0.7 - 6) + h * 0.14),
+                           (x + w * 0.7 - 6, top(x + w * 0.7 - 6) + h * 0.36), (x + 6, t0 + h * 0.36)], "#bfe6ff",
+                          f'stroke="{INK}" stroke-width="1.5"'))
+        else:
+            b.append(poly([(x, t0 + h * 0.12), (x + w * 0.8, top(x + w * 0.8) + h * 0.12),
+                           (x + w * 0.8, top(x + w * 0.8) + h * 0.4), (x, t0 + h * 0.4)], "#bfe6ff",
+                          f'stroke="{INK}" stroke-width="1.5"'))
+            b.append(poly([(x + 4, t0 + h * 0.14), (x + w * 0.3, top(x + w * 0.3) + h * 0.14),
+                           (x + w * 0.18, top(x + w * 0.18) + h * 0.38), (x + 4, t0 + h * 0.38)], "#ffffff",
+                          'opacity="0.5"'))
+        x += w
+        k += 1
+    def band(v0, v1, col):
+        return poly([(-10, top(-10) + (bot(-10) - top(-10)) * v0), (W + 10, top(W + 10) + (bot(W + 10) - top(W + 10)) * v0),
+                     (W + 10, top(W + 10) + (bot(W + 10) - top(W + 10)) * v1), (-10, top(-10) + (bot(-10) - top(-10)) * v1)],
+                    col)
+    b.append(band(0.46, 0.52, "#2e8a5a"))
+    b.append(band(0.54, 0.56, "#e8c35a"))
+    # the station sign hanging from the canopy
+    b.append(ln(470, 30, 470, 62, INK, 2) + ln(560, 26, 560, 62, INK, 2))
+    b.append(rect(440, 62, 150, 62, "#ffffff", f'stroke="{INK}" stroke-width="3" rx="4"'))
+    b.append(rect(440, 104, 150, 20, "#2e8a5a"))
+    b.append(text(515, 95, "早打", 28, fill=INK))
+    b.append(text(515, 119, "はやうち", 13, fill="#ffffff"))
+    # platform edge, yellow guide blocks and the floor in perspective
+    b.append(rect(0, 346, W, 8, "#3a3a3a"))
+    b.append(poly([(0, 352), (W, 332), (W, H), (0, H)], "url(#plat)"))
+    b.append(poly([(0, 352), (W, 332), (W, 338), (0, 360)], "#ffffff"))
+    b.append(poly([(0, 372), (W, 346), (W, 356), (0, 386)], "#f0d040"))
+    for i in range(0, W, 16):
+        y = 372 - i * 26 / W
+        b.append(rect(i + 3, y + 3, 8, 6, "#c8a820", 'opacity="0.8"'))
+    for k in range(1, 7):
+        y = 386 + k * k * 2.6
+        b.append(ln(0, y, W, y - 20 * (1 - k / 8), "#c8ccc4", 1.5, 'opacity="0.7"'))
+    for i in range(10):
+        xb = -200 + i * 120
+        b.append(ln(xb + 300, 380, xb, H, "#c8ccc4", 1.2, 'opacity="0.6"'))
+    # a bench at the near right
+    b.append(f'<g stroke="{INK}" stroke-width="2"><rect x="560" y="414" width="80" height="10" fill="#2e8a5a"/>'
+             '<rect x="566" y="424" width="6" height="40" fill="#5c6b66"/><rect x="626" y="424" width="6" height="40" '
+             'fill="#5c6b66"/><rect x="560" y="392" width="80" height="8" fill="#2e8a5a"/></g>')
+    finish("bg_station", defs, b)
+
+
+# ---------------------------------------------------------------- typing dojo
+
+def bg_dojo():
+    defs = [lin_grad("wall", [(0, "#6a4a2a"), (1, "#3a2414")]),
+            lin_grad("tatami", [(0, "#d0c88a"), (1, "#eee8bc")]),
+            rad_grad("glow", [(0, "#ffe070", 0.5), (1, "#ffe070", 0)])]
+    b = [rect(0, 0, W, H, "url(#wall)")]
+    bx0, by0, bx1, by1 = 80, 40, 560, 342
+    # ceiling beams
+    b.append(poly([(0, 0), (W, 0), (bx1, by0), (bx0, by0)], "#2a1a0c"))
+    for k in range(1, 5):
+        t = k / 5
+        y = by0 * t
+        b.append(ln(bx0 * t, y, W - (W - bx1) * t, y, "#5a3a1a", 4))
+    # side walls with wooden pillars
+    b.append(poly([(0, 0), (bx0, by0), (bx0, by1), (0, 420)], "#4a2e18"))
+    b.append(poly([(W, 0), (bx1, by0), (bx1, by1), (W, 420)], "#4a2e18"))
+    for x in (20, 55):
+        b.append(poly([(x, x * by0 / bx0 * 0.9), (x + 10, (x + 10) * by0 / bx0 * 0.9), (x + 10, 400 - (x + 10) * 1.25),
+                       (x, 400 - x * 1.25)], "#2a1a0c"))
+    for x in (585, 620):
+        b.append(poly([(x, (W - x) * by0 / (W - bx1) * 0.9), (x + 10, (W - x - 10) * by0 / (W - bx1) * 0.9),
+                       (x + 10, 400 - (W - x - 10) * 1.25), (x, 400 - (W - x) * 1.25)], "#2a1a0c"))
+    # back wall: panels, the kamidana and the scroll
+    b.append(rect(bx0, by0, bx1 - bx0, by1 - by0, "#5a3a20"))
+    for x in range(bx0, bx1, 60):
+        b.append(rect(x + 4, by0 + 4, 52, by1 - by0 - 8, "#6a4628", 'opacity="0.8"'))
+    b.append(f'<ellipse cx="320" cy="150" rx="200" ry="120" fill="url(#glow)"/>')
+    b.append(rect(276, 52, 88, 156, "#f6eed8", f'stroke="{INK}" stroke-width="3"'))
+    b.append(rect(268, 46, 104, 9, "#3a2414") + rect(268, 205, 104, 9, "#3a2414"))
+    for k, ch in enumerate("一打入魂"):
+        b.append(text(320, 88 + k * 35, ch, 32, fill="#1a1410", family="IPAMincho", weight="normal"))
+    b.append(rect(176, 70, 70, 24, "#c8a060", f'stroke="{INK}" stroke-width="2"'))
+    b.append(rect(394, 70, 70, 24, "#c8a060", f'stroke="{INK}" stroke-width="2"'))
+    for x in (196, 226, 414, 444):
+        b.append(f'<path d="M{x},94 l-5,12 l10,0 Z" fill="#ffffff"/>')
+    # tatami floor in perspective
+    b.append(poly([(bx0, by1), (bx1, by1), (W, 420), (W, H), (0, H), (0, 420)], "url(#tatami)"))
+    vx, vy = 320, 120
+    for i in range(-4, 5):
+        xb = 320 + i * 190
+        xt = vx + (xb - vx) * (by1 - vy) / (H - vy)
+        b.append(ln(xt, by1, xb, H, "#3a4a2a", 3, 'opacity="0.55"'))
+    for y in (356, 384, 430):
+        b.append(ln(0, y, W, y, "#3a4a2a", 3, 'opacity="0.55"'))
+    b.append(rect(0, by1 - 2, W, 4, "#2a1a0c", 'opacity="0.6"'))
+    # low desks with practice keyboards along the walls
+    for side in (-1, 1):
+        for k in range(3):
+            t = 1 - k * 0.25
+            cx = 320 + side * 250 * t
+            cy = 360 + 70 * t
+            w = 110 * t
+            b.append(poly([(cx - w / 2, cy), (cx + w / 2, cy), (cx + w / 2 + side * 10 * t, cy + 26 * t),
+                           (cx - w / 2 + side * 10 * t, cy + 26 * t)], "#7a4a24", f'stroke="{INK}" stroke-width="2"'))
+            b.append(rect(cx - w * 0.35, cy + 5 * t, w * 0.7, 12 * t, "#f4f1ea", f'stroke="{INK}" stroke-width="1.2"'))
+            for i in range(6):
+                b.append(ln(cx - w * 0.35 + w * 0.7 * i / 6, cy + 5 * t, cx - w * 0.35 + w * 0.7 * i / 6, cy + 17 * t,
+                            "#b9b2a6", 1))
+    finish("bg_dojo", defs, b)
+
+
+# ---------------------------------------------------------------- staff room
+
+def bg_studio():
+    r = random.Random(9)
+    defs = [lin_grad("wall", [(0, "#3a3446"), (1, "#2a2434")]),
+            lin_grad("desk", [(0, "#b8b4c0"), (1, "#e8e6ee")]),
+            lin_grad("night", [(0, "#141030"), (1, "#3a2a5a")])]
+    b = [rect(0, 0, W, H, "url(#wall)")]
+    # night window with city lights
+    b.append(rect(380, 24, 230, 150, "url(#night)", f'stroke="#8a8a9a" stroke-width="6"'))
+    for i in range(40):
+        x, y = r.randint(386, 600), r.randint(100, 168)
+        b.append(rect(x, y, 3, 3, r.choice(["#ffe070", "#ffffff", "#ff8ad0"]), 'opacity="0.8"'))
+    for i in range(9):
+        h = r.randint(30, 70)
+        b.append(rect(386 + i * 25, 174 - h, 20, h, "#1a1430", 'opacity="0.8"'))
+    b.append(ln(495, 24, 495, 174, "#8a8a9a", 5))
+    b.append('<path d="M560,40 A14,14 0 1 1 546,60 A11,11 0 1 0 560,40 Z" fill="#fff3b0"/>')
+    # whiteboard with a plan of the game
+    b.append(rect(40, 30, 300, 150, "#f4f4f8", f'stroke="#8a8a9a" stroke-width="5"'))
+    b.append(text(70, 62, "Tavine～ 進行表", 17, fill="#3a3aa0", anchor="start"))
+    b.append(f'<g fill="none" stroke="#e0389a" stroke-width="2.5"><rect x="64" y="80" width="60" height="40" rx="4"/>'
+             '<rect x="150" y="80" width="60" height="40" rx="4"/><rect x="236" y="80" width="60" height="40" rx="4"/>'
+             '<path d="M124,100 h26 M210,100 h26"/><path d="M146,96 l4,4 -4,4 M232,96 l4,4 -4,4"/></g>')
+    b.append(text(94, 106, "絵", 18, fill="#3a3a44") + text(180, 106, "音", 18, fill="#3a3a44") +
+             text(266, 106, "虫", 18, fill="#e0389a"))
+    b.append(text(70, 150, "しめきり まで あと3日!!", 14, fill="#d8342c", anchor="start"))
+    # sticky notes all over the wall
+    for i in range(26):
+        x, y = r.randint(0, 630), r.randint(186, 232)
+        if i < 12:
+            x, y = r.choice([(r.randint(0, 36), r.randint(20, 200)), (r.randint(344, 372), r.randint(20, 200)),
+                             (r.randint(612, 630), r.randint(20, 200))])
+        col = r.choice(["#ffe14a", "#e0389a", "#6ad0f0", "#b8f070"])
+        b.append(f'<rect x="{x}" y="{y}" width="18" height="18" fill="{col}" opacity="0.9" '
+                 f'transform="rotate({r.randint(-20, 20)} {x + 9} {y + 9})"/>')
+    # partition and monitors across the middle (darkish)
+    b.append(rect(0, 236, W, 110, "#24202e"))
+    for x in (30, 190, 350, 510):
+        b.append(rect(x, 246, 120, 76, "#0e0c16", f'stroke="#6a6a7a" stroke-width="3" rx="3"'))
+        for k in range(6):
+            w = r.randint(20, 80)
+            col = r.choice(["#e0389a", "#6ad0f0", "#b8f070", "#ffe14a", "#8a8aa0"])
+            b.append(rect(x + 8 + r.randint(0, 16), 254 + k * 10, w, 4, col, 'opacity="0.75"'))
+        b.append(rect(x + 52, 322, 16, 18, "#6a6a7a"))
+        g, e = light_pool(x + 60, 290, 90, 50, f"mon{x}", "#6ad0f0", 0.18)
+        defs.append(g)
+        b.append(e)
+    # desk top, light, in perspective
+    b.append(poly([(0, 340), (W, 340), (W, H), (0, H)], "url(#desk)"))
+    b.append(rect(0, 338, W, 5, "#5a5668"))
+    for i in range(-8, 9):
+        b.append(ln(320 + i * 40, 343, 320 + i * 90, H, "#c8c4d0", 1.2, 'opacity="0.6"'))
+    # a keyboard, coffee and a rubber bug on the desk
+    b.append(poly([(200, 440), (440, 440), (460, 478), (180, 478)], "#3a3a44", f'stroke="{INK}" stroke-width="2"'))
+    for row in range(3):
+        for i in range(12):
+            x = 196 + i * 21 - row * 2 + (row * 4)
+            b.append(rect(x + 6, 445 + row * 10, 16, 7, "#d8d8e0", 'rx="1.5"'))
+    b.append(f'<rect x="560" y="420" width="34" height="40" rx="4" fill="#ffffff" stroke="{INK}" stroke-width="2"/>'
+             f'<path d="M594,428 q12,4 0,18" fill="none" stroke="{INK}" stroke-width="3"/>'
+             '<ellipse cx="577" cy="424" rx="15" ry="4" fill="#6a4028"/>')
+    b.append(f'<path d="M570,414 q-6,-10 0,-20 M582,414 q6,-10 0,-20" fill="none" stroke="#ffffff" stroke-width="2" opacity="0.6"/>')
+    b.append(f'<g transform="translate(90,452)"><ellipse cx="0" cy="0" rx="16" ry="11" fill="#e0389a" stroke="{INK}" stroke-width="2"/>'
+             f'<circle cx="-16" cy="-2" r="6" fill="#3a2a3a"/><path d="M-6,-10 l-4,-8 M6,-10 l4,-8 M-4,10 l-4,8 M6,10 l4,8" stroke="{INK}" stroke-width="2"/></g>')
+    finish("bg_studio", defs, b)
+
+
+def all_backgrounds():
+    bg_town()
+    bg_school()
+    bg_cafe()
+    bg_ramen()
+    bg_shrine()
+    bg_arcade()
+    bg_station()
+    bg_dojo()
+    bg_studio()
