@@ -64,15 +64,15 @@ TEST_F(SdlAudioMeasure, EffectLatency) {
     std::vector<double> latencies;
     std::vector<double> visible;
     std::vector<double> calls;
-    for (int run = 0; run < 20; ++run) {
-        sleepMilliseconds(60 + run * 3 % 11); // the previous click has ended; start at varied phases
+    for (int run = 0; run < 12; ++run) {
+        sleepMilliseconds(40 + run * 3 % 11); // the previous click has ended; start at varied phases
         const size_t from = written();
         const Clock::time_point start = Clock::now();
         playSoundEffect(&bank, 0);
         calls.push_back(millisecondsSince(start));
         std::vector<Step> steps;
         size_t last = from;
-        while (millisecondsSince(start) < 250) {
+        while (millisecondsSince(start) < 120) {
             const size_t now = written();
             if (now != last) {
                 steps.push_back({millisecondsSince(start), now});

@@ -35,7 +35,7 @@ constexpr int AUDIO_FREQUENCY = 44100;
 constexpr int AUDIO_CHANNELS = 2;
 constexpr int AUDIO_BUFFER_FRAMES = 512;
 constexpr int EFFECT_CHANNEL = 0;
-constexpr double MUSIC_GAIN = 0.4;
+constexpr double MUSIC_GAIN = 0.5; // songs peak near 0.45, leaving room for the effects on top
 
 // First one found wins; the small TimGM6mb keeps the memory of music low.
 constexpr const char* SOUNDFONT_PATHS[] = {
