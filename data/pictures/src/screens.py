@@ -141,10 +141,10 @@ def sframe():
     # list panel: black 16 px names from (21, 117) every 45 px
     b.append(panel(12, 106, 222, 364))
     for i in range(8):
-        y = 111 + 45 * i
+        y = 109 + 45 * i
         if i % 2:
-            b.append(f'<rect x="17" y="{y}" width="212" height="34" rx="5" fill="#f3e9d3"/>')
-        b.append(f'<line x1="20" y1="{y + 40}" x2="226" y2="{y + 40}" stroke="#e2d3b5" stroke-width="1"/>')
+            b.append(f'<rect x="17" y="{y}" width="212" height="32" rx="5" fill="#f3e9d3"/>')
+        b.append(f'<line x1="20" y1="{y + 38}" x2="226" y2="{y + 38}" stroke="#e2d3b5" stroke-width="1"/>')
     # portrait window (278, 21) 315 x 260
     b.append(f'<rect x="266" y="9" width="339" height="284" rx="12" fill="#f0913a" stroke="{INK}" '
              'stroke-width="3"/>')
@@ -180,8 +180,8 @@ def frame():
     defs = "\n".join([
         lin_grad("bg", [(0, "#243a66"), (1, "#131b35")]),
         lin_grad("hp", [(0, "#fffaf0"), (1, "#f1e6cf")]),
-        lin_grad("band", [(0, "#f0913a"), (1, "#d86a2a")]),
-        lin_grad("band2", [(0, "#4aa6d8"), (1, "#2f6fb0")]),
+        lin_grad("band", [(0, "#3a2a3a"), (1, "#241a26")]),
+        lin_grad("band2", [(0, "#2a3050"), (1, "#1a1e36")]),
         lin_grad("word", [(0, "#ffffff"), (1, "#f6f1e4")]),
         lin_grad("track", [(0, "#1a1420"), (1, "#3a2f44")]),
     ])
@@ -196,13 +196,15 @@ def frame():
     # name-plate bands behind the plates at (75, 50) and (390, 50)
     b.append(f'<path d="M0,46 L312,46 L312,83 L0,83 Z" fill="url(#band)" stroke="{INK}" stroke-width="2"/>')
     b.append(f'<path d="M328,46 L640,46 L640,83 L328,83 Z" fill="url(#band2)" stroke="{INK}" stroke-width="2"/>')
-    b.append('<rect x="0" y="78" width="312" height="5" fill="#000" opacity="0.25"/>'
-             '<rect x="328" y="78" width="312" height="5" fill="#000" opacity="0.25"/>')
-    b.append(f'<rect x="6" y="52" width="60" height="26" rx="13" fill="#ffffff" stroke="{INK}" stroke-width="2"/>')
-    b.append(text(36, 71, "1P", 18, fill="#d86a2a"))
-    b.append(f'<rect x="338" y="52" width="44" height="26" rx="13" fill="#ffffff" stroke="{INK}" '
+    b.append('<rect x="0" y="79" width="312" height="4" fill="#f0913a"/>'
+             '<rect x="328" y="79" width="312" height="4" fill="#4aa6d8"/>'
+             '<rect x="0" y="47" width="312" height="2" fill="#f0913a" opacity="0.6"/>'
+             '<rect x="328" y="47" width="312" height="2" fill="#4aa6d8" opacity="0.6"/>')
+    b.append(f'<rect x="6" y="52" width="60" height="24" rx="12" fill="#f0913a" stroke="#ffffff" stroke-width="2"/>')
+    b.append(text(36, 70, "1P", 17, fill="#ffffff"))
+    b.append(f'<rect x="338" y="52" width="44" height="24" rx="12" fill="#4aa6d8" stroke="#ffffff" '
              'stroke-width="2"/>')
-    b.append(text(360, 71, "VS", 16, fill="#2f6fb0"))
+    b.append(text(360, 70, "VS", 16, fill="#ffffff"))
     # portrait windows (0, 83) and (326, 83), the divider between them
     b.append('<rect x="0" y="83" width="315" height="260" fill="#000"/>'
              '<rect x="326" y="83" width="314" height="260" fill="#000"/>')
