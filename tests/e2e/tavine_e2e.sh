@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# End to end: the real game in a private Xvfb server, driven by xdotool and
+# looked at through screenshots.
+#
+#   tavine_e2e.sh TAVINE XWD_PROBE SHOT_DIR [DATA_DIR]
+#
+# Checks the window's title and its 640 x 480 game area under the menu bar,
+# that the bar and the current screen show, that a right click opens the
+# pop-up and a click on the bar opens a menu, that keys reach the game
+# (while the stand-in scene flow is in place it shows the last input code as
+# eight bit boxes), and that SIGTERM ends the game cleanly with exit code 0.
+# Screenshots (PNG) are left in SHOT_DIR. With TAVINE_E2E_IDLE_SECONDS=N it
+# also measures the CPU the idle frame loop uses over N seconds.
+set -uo pipefail
+
+tavine="$(realpath "$1")"
+probe="$(realpath "$2")"
+mkdir -p "$3"
+shots="$(realpath "$3")"
+data="${4:+$(realpath "$4")}"
+idle_seconds="${TAVINE_E2E_IDLE_SECONDS:-0}"
+
+mkdir -p "$shots"
+work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-e2e.XXXXXX")"
+xvfb_pid=""
+game_pid=""
+failures=0
+
+cleanup() {
+  if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
+    kill -KILL "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+  fi
+  if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+die() {
+  echo "FAIL: $*" >&2
+  [[ -f "$work/stderr.txt" ]] && sed 's/^/  game: /' "$work/stderr.txt" >&2
+  exit 1
+}
+pass() { echo "ok: $*"; }
+
+# ---------------------------------------------------------------- X server
+display=""
+for n in $(seq 71 140); do
+  [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [[ -e "/tmp/.X11-unix/X$n" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e "/tmp/.X11-unix/X$n" ]]; then
+    display=":$n"
+    break
+  fi
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+done
+[[ -n "$display" ]] || die "no free display for Xvfb between :71 and :140"
+export DISPLAY="$display"
+echo "Xvfb on $DISPLAY"
+
+# ---------------------------------------------------------------- the game
+if [[ -n "$data" && -d "$data" ]]; then
+  for f in ga wa ta type; do
+    [[ -e "$data/$f" ]] && ln -s "$data/$f" "$work/$f"
+  done
+fi
+(cd "$work" && SDL_AUDIODRIVER=dummy exec "$tavine") >"$work/stdout.txt" 2>"$work/stderr.txt" &
+game_pid=$!
+
+wid=""
+for _ in $(seq 100); do
+  wid="$(xdotool search --name 'Tavine' 2>/dev/null | head -n 1)"
+  [[ -n "$wid" ]] && break
+  kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
+  sleep 0.1
+done
+[[ -n "$wid" ]] || die "no window titled Tavine appeared"
+sleep 0.5
+
+title="$(xdotool getwindowname "$wid")"
+[[ "$title" == "Tavine～" ]] && pass "window title is $title" || fail "window title is '$title', not 'Tavine～'"
+
+geometry() {
+  xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                             /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+read -r wx wy ww wh < <(geometry)
+bar=$((wh - 480))
+echo "window at $wx,$wy, ${ww}x${wh}: menu bar $bar pixels high"
+[[ "$ww" -eq 640 ]] && pass "window is 640 pixels wide" || fail "window is $ww pixels wide"
+if [[ "$bar" -ge 12 && "$bar" -le 64 ]]; then
+  pass "a 640 x 480 game area lies under a $bar-pixel menu bar"
+else
+  fail "window height $wh leaves no room for a menu bar above 480 rows"
+fi
+gx=$wx
+gy=$((wy + bar))
+
+shot_count=0
+shot() { # shot NAME: a dump of the whole screen in $work/NAME.xwd, and a PNG of the window
+  xwd -root -silent >"$work/$1.xwd" || die "xwd failed"
+  "$probe" "$work/$1.xwd" png "$shots/$1.png" "$wx" "$wy" "$ww" "$wh" || die "xwd_probe could not write $1.png"
+  shot_count=$((shot_count + 1))
+}
+pixel() { "$probe" "$work/$1.xwd" probe "$2" "$3"; }
+near() { # near "r g b" R G B TOLERANCE
+  local r g b
+  read -r r g b <<<"$1"
+  (( ${r} - $2 <= $5 && $2 - ${r} <= $5 && ${g} - $3 <= $5 && $3 - ${g} <= $5 && ${b} - $4 <= $5 && $4 - ${b} <= $5 ))
+}
+
+shot start
+
+# The menu bar: a background of one colour with its item texts on it, unlike the game area.
+read -r distinct br bg bb _ < <("$probe" "$work/start.xwd" stats "$wx" "$wy" 640 "$bar")
+if [[ "$distinct" -ge 3 ]]; then
+  pass "the menu bar shows (background $br $bg $bb and $distinct colours with its texts)"
+else
+  fail "the menu bar area has only $distinct colours"
+fi
+read -r distinct _ < <("$probe" "$work/start.xwd" stats "$((wx + 8))" "$((wy + 2))" 150 "$((bar - 4))")
+[[ "$distinct" -ge 2 ]] && pass "the first bar item has text" || fail "no text on the first bar item"
+
+# The current screen: the stand-in scene's gradient, or at least not a blank area.
+standin=0
+if near "$(pixel start $((gx + 320)) $((gy + 200)))" 127 106 128 3 &&
+   near "$(pixel start $((gx + 600)) $((gy + 300)))" 239 159 128 3 &&
+   near "$(pixel start $((gx + 10)) $((gy + 250)))" 3 133 128 3 &&
+   near "$(pixel start $((gx + 639)) $((gy + 479)))" 255 255 128 3 &&
+   near "$(pixel start $((gx + 0)) $((gy + 0)))" 0 0 128 3; then
+  standin=1
+  pass "the current screen shows, aligned to the game area (stand-in scene picture)"
+  read -r distinct _ < <("$probe" "$work/start.xwd" stats "$((gx + 40))" "$((gy + 40))" 400 20)
+  [[ "$distinct" -ge 20 ]] && pass "the Japanese title text is drawn ($distinct colours)" || fail "no text drawn at the top"
+else
+  read -r distinct _ < <("$probe" "$work/start.xwd" stats "$gx" "$gy" 640 480)
+  if [[ -n "$data" && "$distinct" -ge 2 ]]; then
+    pass "the current screen shows ($distinct colours)"
+  else
+    echo "note: not the stand-in scene; the game area has $distinct colours"
+  fi
+fi
+
+# Keys reach the game through the latch.
+xdotool mousemove "$((gx + 500))" "$((gy + 300))"
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+shown_code() {
+  local code=0 i r
+  for i in 0 1 2 3 4 5 6 7; do
+    read -r r _ < <(pixel "$1" $((gx + 175 + 40 * i)) $((gy + 415)))
+    code=$((code * 2 + (r > 160 ? 1 : 0)))
+  done
+  echo "$code"
+}
+if [[ "$standin" -eq 1 ]]; then
+  n=0
+  for pair in "a:97" "Return:2" "shift+b:98" "Up:3" "space:32" "Escape:5" "7:55" "Down:4" "asciitilde:126"; do
+    key="${pair%%:*}"
+    want="${pair##*:}"
+    xdotool key "$key"
+    got=""
+    for _ in $(seq 30); do
+      sleep 0.1
+      shot key
+      got="$(shown_code key)"
+      [[ "$got" == "$want" ]] && break
+    done
+    [[ "$got" == "$want" ]] && pass "key $key reaches the game as code $got" || fail "key $key shows code $got, not $want"
+    n=$((n + 1))
+  done
+  cp "$shots/key.png" "$shots/keys_done.png"
+fi
+
+# A right click opens the pop-up menu where clicked.
+shot before_popup
+xdotool mousemove "$((gx + 300))" "$((gy + 150))" click 3
+sleep 0.7
+shot popup
+changed="$("$probe" "$work/popup.xwd" diff "$work/before_popup.xwd" "$((gx + 300))" "$((gy + 150))" 120 60)"
+[[ "$changed" -ge 1000 ]] && pass "the pop-up menu opens at the click ($changed pixels changed)" ||
+  fail "no pop-up at the click ($changed pixels changed)"
+xdotool key Escape
+sleep 0.5
+shot after_popup
+left="$("$probe" "$work/after_popup.xwd" diff "$work/before_popup.xwd" "$((gx + 300))" "$((gy + 150))" 200 200)"
+if [[ "$left" -ge 100 ]]; then
+  xdotool mousemove "$((gx + 20))" "$((gy + 300))" click 1
+  sleep 0.5
+  shot after_popup
+  left="$("$probe" "$work/after_popup.xwd" diff "$work/before_popup.xwd" "$((gx + 300))" "$((gy + 150))" 200 200)"
+fi
+[[ "$left" -lt 100 ]] && pass "the pop-up closes again" || fail "the pop-up stays on screen ($left pixels)"
+
+# A click on the bar's first item opens its menu under it.
+shot before_menu
+xdotool mousemove "$((wx + 30))" "$((wy + bar / 2))" click 1
+sleep 0.7
+shot menu
+changed="$("$probe" "$work/menu.xwd" diff "$work/before_menu.xwd" "$gx" "$gy" 160 60)"
+[[ "$changed" -ge 1000 ]] && pass "the menu bar opens its first menu ($changed pixels changed)" ||
+  fail "no menu under the bar ($changed pixels changed)"
+xdotool key Escape
+sleep 0.3
+xdotool mousemove "$((gx + 500))" "$((gy + 300))" click 1
+sleep 0.5
+
+# Idle: how much of one core the frame loop takes on a still screen.
+if [[ "$idle_seconds" -gt 0 ]]; then
+  clk="$(getconf CLK_TCK)"
+  read -r -a before < <(cat "/proc/$game_pid/stat")
+  start_ns="$(date +%s%N)"
+  sleep "$idle_seconds"
+  read -r -a after < <(cat "/proc/$game_pid/stat")
+  end_ns="$(date +%s%N)"
+  # Fields 14 and 15 (utime, stime); the name field holds no spaces here.
+  used=$(((after[13] + after[14]) - (before[13] + before[14])))
+  elapsed_ms=$(((end_ns - start_ns) / 1000000))
+  echo "idle: $((used * 1000 / clk)) ms of CPU in $elapsed_ms ms" \
+       "($(awk -v u="$used" -v c="$clk" -v e="$elapsed_ms" 'BEGIN {printf "%.2f", 100 * u / c * 1000 / e}') % of one core)"
+fi
+
+# SIGTERM: the quit path runs and the game returns 0.
+kill -TERM "$game_pid"
+status=""
+for _ in $(seq 50); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    wait "$game_pid"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+game_pid_done="$game_pid"
+game_pid=""
+if [[ -z "$status" ]]; then
+  kill -KILL "$game_pid_done" 2>/dev/null
+  fail "the game did not end on SIGTERM"
+else
+  [[ "$status" -eq 0 ]] && pass "SIGTERM ends the game with exit code 0" || fail "the game exited with $status on SIGTERM"
+fi
+if [[ "$standin" -eq 1 ]]; then
+  if grep -q "stand-in scene:" "$work/stderr.txt"; then
+    pass "the quit tick ran ($(grep 'stand-in scene:' "$work/stderr.txt"))"
+  else
+    fail "the quit tick did not run"
+  fi
+fi
+
+echo "screenshots: $shots ($shot_count taken)"
+if [[ "$failures" -gt 0 ]]; then
+  sed 's/^/  game: /' "$work/stderr.txt" >&2
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all end-to-end checks passed"

@@ -1,0 +1,225 @@
+// A small screenshot tool for the end-to-end test: reads an X window dump
+// (as `xwd` writes it, 24 or 32 bits a pixel, true colour) and
+//   xwd_probe DUMP size                      prints "width height"
+//   xwd_probe DUMP png OUT [X Y W H]         writes the dump, or a part, as PNG
+//   xwd_probe DUMP probe X Y [X Y ...]       prints "r g b" for each point
+//   xwd_probe DUMP stats X Y W H             prints "distinct r g b count" (commonest colour)
+//   xwd_probe DUMP diff OTHER X Y W H        prints how many pixels differ
+// Coordinates are pixels of the dump, origin at the top left.
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb; // top-down, 3 bytes a pixel
+    const uint8_t* at(int32_t x, int32_t y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+int shiftOf(uint32_t mask) {
+    int s = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+bool readXwd(const char* path, Image& image) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() < 100) {
+        std::fprintf(stderr, "xwd_probe: %s is too short for a window dump\n", path);
+        return false;
+    }
+    uint32_t h[25];
+    for (int i = 0; i < 25; ++i) {
+        h[i] = be32(&data[i * 4]);
+    }
+    const uint32_t headerSize = h[0], format = h[2], width = h[4], height = h[5], byteOrder = h[7];
+    const uint32_t bitsPerPixel = h[11], bytesPerLine = h[12];
+    const uint32_t redMask = h[14], greenMask = h[15], blueMask = h[16], colours = h[19];
+    if (h[1] != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 ||
+        width > 16384 || height > 16384) {
+        std::fprintf(stderr, "xwd_probe: %s: unsupported dump (version %u, format %u, %u bits)\n", path, h[1],
+                     format, bitsPerPixel);
+        return false;
+    }
+    const size_t pixelsAt = size_t(headerSize) + size_t(colours) * 12;
+    if (pixelsAt + size_t(bytesPerLine) * height > data.size() || bytesPerLine < width * (bitsPerPixel / 8)) {
+        std::fprintf(stderr, "xwd_probe: %s is cut short\n", path);
+        return false;
+    }
+    image.width = int32_t(width);
+    image.height = int32_t(height);
+    image.rgb.resize(size_t(width) * height * 3);
+    const int bytes = int(bitsPerPixel / 8);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = &data[pixelsAt + size_t(y) * bytesPerLine];
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = row + size_t(x) * bytes;
+            uint32_t v = 0;
+            for (int i = 0; i < bytes; ++i) {
+                v |= byteOrder == 0 ? uint32_t(p[i]) << (8 * i) : uint32_t(p[i]) << (8 * (bytes - 1 - i));
+            }
+            uint8_t* o = &image.rgb[(size_t(y) * width + x) * 3];
+            o[0] = uint8_t((v & redMask) >> shiftOf(redMask));
+            o[1] = uint8_t((v & greenMask) >> shiftOf(greenMask));
+            o[2] = uint8_t((v & blueMask) >> shiftOf(blueMask));
+        }
+    }
+    return true;
+}
+
+void put32(std::string& out, uint32_t v) {
+    for (int i = 3; i >= 0; --i) {
+        out.push_back(char((v >> (8 * i)) & 0xFF));
+    }
+}
+
+void chunk(std::string& out, const char* type, const std::string& body) {
+    put32(out, uint32_t(body.size()));
+    std::string typed(type, 4);
+    typed += body;
+    out += typed;
+    put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+bool writePng(const Image& image, const char* path, int32_t x0, int32_t y0, int32_t w, int32_t h) {
+    std::string raw;
+    for (int32_t y = y0; y < y0 + h; ++y) {
+        raw.push_back('\0');
+        raw.append(reinterpret_cast<const char*>(image.at(x0, y)), size_t(w) * 3);
+    }
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string packed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                  uLong(raw.size()), 6) != Z_OK) {
+        return false;
+    }
+    packed.resize(size);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    put32(ihdr, uint32_t(w));
+    put32(ihdr, uint32_t(h));
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", "");
+    std::ofstream out(path, std::ios::binary);
+    out.write(png.data(), std::streamsize(png.size()));
+    return bool(out);
+}
+
+bool clipRect(const Image& image, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > image.width || y + h > image.height) {
+        std::fprintf(stderr, "xwd_probe: rectangle %d,%d %dx%d lies outside the %dx%d dump\n", x, y, w, h,
+                     image.width, image.height);
+        return false;
+    }
+    return true;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: xwd_probe DUMP size|png OUT [X Y W H]|probe X Y...|stats X Y W H|diff OTHER X Y W H\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        return usage();
+    }
+    Image image;
+    if (!readXwd(argv[1], image)) {
+        return 1;
+    }
+    const std::string command = argv[2];
+    auto num = [&](int i) { return int32_t(std::strtol(argv[i], nullptr, 10)); };
+    if (command == "size") {
+        std::printf("%d %d\n", image.width, image.height);
+        return 0;
+    }
+    if (command == "png" && (argc == 4 || argc == 8)) {
+        int32_t x = 0, y = 0, w = image.width, h = image.height;
+        if (argc == 8) {
+            x = num(4), y = num(5), w = num(6), h = num(7);
+            if (!clipRect(image, x, y, w, h)) {
+                return 1;
+            }
+        }
+        return writePng(image, argv[3], x, y, w, h) ? 0 : 1;
+    }
+    if (command == "probe" && argc >= 5 && (argc - 3) % 2 == 0) {
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const int32_t x = num(i), y = num(i + 1);
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+                std::fprintf(stderr, "xwd_probe: point %d,%d lies outside the dump\n", x, y);
+                return 1;
+            }
+            const uint8_t* p = image.at(x, y);
+            std::printf("%d %d %d\n", p[0], p[1], p[2]);
+        }
+        return 0;
+    }
+    if (command == "stats" && argc == 7) {
+        int32_t x = num(3), y = num(4), w = num(5), h = num(6);
+        if (!clipRect(image, x, y, w, h)) {
+            return 1;
+        }
+        std::map<uint32_t, int64_t> counts;
+        for (int32_t j = y; j < y + h; ++j) {
+            for (int32_t i = x; i < x + w; ++i) {
+                const uint8_t* p = image.at(i, j);
+                ++counts[(uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]];
+            }
+        }
+        uint32_t best = 0;
+        int64_t bestCount = -1;
+        for (const auto& [colour, count] : counts) {
+            if (count > bestCount) {
+                best = colour;
+                bestCount = count;
+            }
+        }
+        std::printf("%zu %u %u %u %lld\n", counts.size(), best >> 16, (best >> 8) & 0xFF, best & 0xFF,
+                    static_cast<long long>(bestCount));
+        return 0;
+    }
+    if (command == "diff" && argc == 8) {
+        Image other;
+        if (!readXwd(argv[3], other)) {
+            return 1;
+        }
+        int32_t x = num(4), y = num(5), w = num(6), h = num(7);
+        if (!clipRect(image, x, y, w, h) || !clipRect(other, x, y, w, h)) {
+            return 1;
+        }
+        int64_t differ = 0;
+        for (int32_t j = y; j < y + h; ++j) {
+            for (int32_t i = x; i < x + w; ++i) {
+                differ += std::memcmp(image.at(i, j), other.at(i, j), 3) != 0;
+            }
+        }
+        std::printf("%lld\n", static_cast<long long>(differ));
+        return 0;
+    }
+    return usage();
+}
