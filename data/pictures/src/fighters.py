@@ -148,48 +148,48 @@ CAST = {
                 bg=("#bfeff2", "#fff0d8"), scene="sea", fx="note", fx_col="#2bb3b1", aura="#5ff0e6",
                 hair_style="spiky", torso="hoodie", W=58, eyes="big", mouth="smile",
                 name_fill="#ffb35c"),
-    "s0a2": dict(name="ミナト・本気モード", player=True,
+    "s0a2": dict(name="ミナト・本気モード", stand_prop="fist", player=True,
                  skin="#ffe0c8", skin_sh="#f4bfa0", hair="#2bb3b1", hair_sh="#1b7f86", eye="#d8342c",
                  cloth="#e0442e", cloth_sh="#a82a1e", accent="#2bb3b1", accent2="#ffd23f",
                  bg=("#ffd0b8", "#ff8a5c"), scene="fire", fx="flame", fx_col="#ff5a2a", aura="#ff7a3a",
                  hair_style="spiky", torso="hoodie", W=60, eyes="big", mouth="smirk", headband=True,
                  rolled=True, name_fill="#ff6a4a"),
-    "ch1": dict(name="コタロウ", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
+    "ch1": dict(name="コタロウ", stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
                 eye="#7a4a2a", cloth="#8a5a3c", cloth_sh="#6a4028", accent="#fff3dc", accent2="#c98b5a",
                 bg=("#fff3dc", "#e8c9a4"), scene="cafe", fx="paw", fx_col="#c98b5a", aura="#ffd9a0",
                 hair_style="beanie", torso="apron", W=72, eyes="sleepy", mouth="cat", head_w=1.08, head_dy=8,
                 name_fill="#f4d6a8"),
-    "ch2": dict(name="ハルカ", skin="#ffe3cf", skin_sh="#f1c2a6", hair="#2f2f52", hair_sh="#1c1c38",
+    "ch2": dict(name="ハルカ", stand_prop="notebook", skin="#ffe3cf", skin_sh="#f1c2a6", hair="#2f2f52", hair_sh="#1c1c38",
                 eye="#3a4fa0", cloth="#26336b", cloth_sh="#18214a", accent="#ffd23f", accent2="#ffffff",
                 bg=("#dfe8ff", "#fff6c8"), scene="school", fx="flash", fx_col="#ffd23f", aura="#fff0a0",
                 hair_style="ponytail", torso="blazer", W=56, eyes="big", mouth="smile", glasses=True, head_dy=4,
                 name_fill="#ffd23f"),
-    "ch3": dict(name="ゲンさん", skin="#f6cfa8", skin_sh="#dca67c", hair="#8b8b8b", hair_sh="#5e5e5e",
+    "ch3": dict(name="ゲンさん", stand_prop="crossed", skin="#f6cfa8", skin_sh="#dca67c", hair="#8b8b8b", hair_sh="#5e5e5e",
                 eye="#3a2a20", cloth="#ffffff", cloth_sh="#d8dde6", accent="#d8342c", accent2="#3a2a20",
                 bg=("#ffe9d0", "#f08a6a"), scene="ramen", fx="steam", fx_col="#ffffff", aura="#ffb08a",
                 hair_style="bald", torso="chef", W=80, eyes="small", mouth="beard", head_w=1.1,
                 name_fill="#ff6a5a"),
-    "ch4": dict(name="ルナ", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
+    "ch4": dict(name="ルナ", stand_prop="ball", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
                 eye="#8a4fd0", cloth="#4a2a78", cloth_sh="#311b52", accent="#9a6ad8", accent2="#ffe27a",
                 bg=("#2a1f5a", "#7a5ab8"), scene="night", fx="star", fx_col="#ffe27a", aura="#c8a0ff",
                 hair_style="long", torso="shawl", W=56, eyes="calm", mouth="smile",
                 name_fill="#d8c0ff"),
-    "ch5": dict(name="ジョー", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
+    "ch5": dict(name="ジョー", stand_prop="controller", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
                 eye="#3a3a40", cloth="#1e1e24", cloth_sh="#0c0c10", accent="#9be22c", accent2="#ffffff",
                 bg=("#141a22", "#2a3a1a"), scene="arcade", fx="pixel", fx_col="#9be22c", aura="#b8ff40",
                 hair_style="cap", torso="tee", W=50, eyes="big", mouth="grin0", neck_long=True,
                 gloves=True, name_fill="#b8ff40"),
-    "ch6": dict(name="シズカ", skin="#ffe6d6", skin_sh="#efc4b0", hair="#26332e", hair_sh="#151d1a",
+    "ch6": dict(name="シズカ", stand_prop="point", skin="#ffe6d6", skin_sh="#efc4b0", hair="#26332e", hair_sh="#151d1a",
                 eye="#2e6a4a", cloth="#5c6b66", cloth_sh="#434f4b", accent="#2e8a5a", accent2="#e8c35a",
                 bg=("#e6efe9", "#b9c9c2"), scene="station", fx="light", fx_col="#7fe0a0", aura="#b0ffd0",
                 hair_style="bob", torso="uniform", W=56, eyes="calm", mouth="calm", mic=True,
                 name_fill="#8fe0b0"),
-    "ch7": dict(name="カイザー", skin="#f6dcc4", skin_sh="#dfb89a", hair="#f0c030", hair_sh="#b88a10",
+    "ch7": dict(name="カイザー", stand_prop="crossed", skin="#f6dcc4", skin_sh="#dfb89a", hair="#f0c030", hair_sh="#b88a10",
                 eye="#c89010", cloth="#1b1b22", cloth_sh="#0a0a10", accent="#f0c030", accent2="#b8202a",
                 bg=("#2a2218", "#7a5a1a"), scene="throne", fx="crown", fx_col="#f0c030", aura="#ffe070",
                 hair_style="slick", torso="royal", W=64, eyes="sharp", mouth="smirk", jaw="angular",
                 head_dy=-8, name_fill="#ffd84a"),
-    "ks03": dict(name="デバッガー", skin="#f3ddd0", skin_sh="#dbbcae", hair="#4a2a4a", hair_sh="#2e1a2e",
+    "ks03": dict(name="デバッガー", stand_prop="can", skin="#f3ddd0", skin_sh="#dbbcae", hair="#4a2a4a", hair_sh="#2e1a2e",
                  eye="#b02a8a", cloth="#7c7f8a", cloth_sh="#5c5f6a", accent="#e0389a", accent2="#ffe14a",
                  bg=("#2a2a36", "#4a3a52"), scene="office", fx="bug", fx_col="#e0389a", aura="#ff6ac0",
                  hair_style="hood", torso="coat", W=60, eyes="tired", mouth="flat",
@@ -643,12 +643,12 @@ def torso(C, pose):
         out.append(P(f"M{CX + 4},176 L{CX - 14},168 L{CX - 12},186 Z M{CX + 4},176 L{CX + 22},168 L{CX + 20},186 Z",
                      ac, sw=2))
         out.append(ell(CX + 4, 177, 4, 4, ac, sw=2))
-        out.append(stroke_path(f"M{CX - W + 6},168 Q{CX - 20},210 {CX + 28},236", color="#3a2a20", w=4))
-        out.append(f'<rect x="{CX + 14}" y="228" width="44" height="30" rx="5" fill="#3a3a44" stroke="{INK}" '
+        out.append(stroke_path(f"M{CX + W - 8},168 Q{CX + 10},214 {CX - 34},240", color="#3a2a20", w=4))
+        out.append(f'<rect x="{CX - 60}" y="232" width="44" height="30" rx="5" fill="#3a3a44" stroke="{INK}" '
                    'stroke-width="2.6"/>')
-        out.append(ell(CX + 36, 243, 10, 10, "#8ab0e0", sw=2.4))
-        out.append(ell(CX + 36, 243, 4, 4, INK, stroke=None))
-        out.append(f'<rect x="{CX + 46}" y="231" width="8" height="5" fill="{ac}"/>')
+        out.append(ell(CX - 38, 247, 10, 10, "#8ab0e0", sw=2.4))
+        out.append(ell(CX - 38, 247, 4, 4, INK, stroke=None))
+        out.append(f'<rect x="{CX - 28}" y="235" width="8" height="5" fill="{ac}"/>')
     elif t == "chef":
         out.append(P(f"M{CX - 24},158 L{CX + 30},158 L{CX + 24},172 L{CX - 18},172 Z", "#ffffff", sw=2.4))
         out.append(poly([(CX - 10, 170), (CX + 18, 170), (CX + 4, 196)], ac, sw=2.4))
@@ -737,7 +737,7 @@ def arm(C, points, front=True, hand="open"):
     """An arm as a thick sleeve through shoulder, elbow and hand, with the hand at the end."""
     sleeve = C["cloth"] if C["torso"] != "apron" else C["cloth"]
     if C["torso"] == "royal":
-        sleeve = "#1b1b22"
+        sleeve = "#2e2e3a"
     d = "M" + " L".join(f"{f(x)},{f(y)}" for x, y in points)
     out = [stroke_path(d, color=INK, w=28), stroke_path(d, color=sleeve, w=22)]
     if C.get("rolled") and len(points) == 3:
@@ -754,13 +754,13 @@ def arm(C, points, front=True, hand="open"):
         out.append(stroke_path(f"M{f(hx - 6)},{f(hy - 12)} L{f(hx - 6)},{f(hy - 2)} M{f(hx + 2)},{f(hy - 12)} "
                                f"L{f(hx + 2)},{f(hy - 2)}", w=1.8))
     else:
-        out.append(ell(hx, hy, 13, 12, col))
-        out.append(stroke_path(f"M{f(hx - 4)},{f(hy - 10)} L{f(hx - 6)},{f(hy - 18)} M{f(hx + 3)},{f(hy - 11)} "
-                               f"L{f(hx + 3)},{f(hy - 20)} M{f(hx + 9)},{f(hy - 8)} L{f(hx + 12)},{f(hy - 15)}",
-                               color=INK, w=7)
-                   + stroke_path(f"M{f(hx - 4)},{f(hy - 10)} L{f(hx - 6)},{f(hy - 18)} M{f(hx + 3)},{f(hy - 11)} "
-                                 f"L{f(hx + 3)},{f(hy - 20)} M{f(hx + 9)},{f(hy - 8)} L{f(hx + 12)},{f(hy - 15)}",
-                                 color=col, w=3.6))
+        # an open hand, palm out: a mitten with the thumb to the side
+        out.append(P(f"M{f(hx - 11)},{f(hy + 6)} C{f(hx - 13)},{f(hy - 6)} {f(hx - 10)},{f(hy - 19)} {f(hx)},{f(hy - 20)} "
+                     f"C{f(hx + 10)},{f(hy - 19)} {f(hx + 13)},{f(hy - 6)} {f(hx + 11)},{f(hy + 6)} "
+                     f"C{f(hx + 8)},{f(hy + 13)} {f(hx - 8)},{f(hy + 13)} {f(hx - 11)},{f(hy + 6)} Z", col))
+        out.append(ell(hx - 13, hy + 1, 5, 8, col, extra=f'transform="rotate(-30 {f(hx - 13)} {f(hy + 1)})"'))
+        out.append(stroke_path(f"M{f(hx - 4)},{f(hy - 18)} L{f(hx - 4)},{f(hy - 8)} M{f(hx + 4)},{f(hy - 18)} "
+                               f"L{f(hx + 4)},{f(hy - 8)}", w=1.6))
     if C.get("gloves"):
         out.append(ell(hx, hy, 5, 4, C["accent"], stroke=None))
     return "\n".join(out)
@@ -774,7 +774,19 @@ def arms(C, pose):
     behind, front = [], []
     hang_b = [(bx, by), (bx - 12, by + 50), (bx - 10, by + 100)]
     hang_f = [(fx, fy), (fx + 12, fy + 50), (fx + 10, fy + 100)]
-    if kind in ("rest", "hang"):
+    prop = C.get("stand_prop") if kind == "rest" else None
+    if prop == "crossed":
+        # arms folded across the chest
+        behind.append(arm(C, [(bx, by), (bx - 6, by + 34)]) + arm(C, [(fx, fy), (fx + 6, fy + 38)]))
+        front.append(arm(C, [(bx - 6, by + 34), (CX + 26, by + 22)], hand="fist"))
+        front.append(arm(C, [(fx + 6, fy + 38), (CX - 22, by + 30)], hand="fist"))
+    elif prop:
+        behind.append(arm(C, hang_b))
+        hx, hy = CX + 22, by + 44
+        front.append(arm(C, [(fx, fy), (fx + 16, fy + 52), (hx, hy)],
+                         hand="fist" if prop in ("fist", "point", "can", "cup") else "open"))
+        front.append(stand_prop(C, prop, hx, hy))
+    elif kind in ("rest", "hang"):
         behind.append(arm(C, hang_b) + arm(C, hang_f))
     elif kind == "fist":
         behind.append(arm(C, hang_b))
@@ -789,6 +801,54 @@ def arms(C, pose):
         behind.append(arm(C, [(bx, by), (bx - 36, by - 24), (bx - 46, by - 76)], hand="open"))
         front.append(arm(C, [(fx, fy), (fx + 36, fy - 24), (fx + 48, fy - 76)], hand="open"))
     return "\n".join(behind), "\n".join(front)
+
+
+def stand_prop(C, prop, x, y):
+    """Something the character holds in the standing picture."""
+    if prop == "cup":
+        return (f'<path d="M{x - 12},{y - 30} L{x + 12},{y - 30} L{x + 9},{y - 10} L{x - 9},{y - 10} Z" fill="#ffffff" '
+                f'stroke="{INK}" stroke-width="2.4"/>'
+                f'<path d="M{x + 11},{y - 26} q9,2 0,12" fill="none" stroke="{INK}" stroke-width="2.4"/>'
+                f'<ellipse cx="{x}" cy="{y - 30}" rx="12" ry="3" fill="#8a5a3c" stroke="{INK}" stroke-width="1.6"/>'
+                + paw_sym(x, y - 20, 7, C["accent2"]).replace(f'stroke="{INK}"', 'stroke="none"')
+                + f'<path d="M{x - 4},{y - 36} q-4,-6 0,-12 M{x + 4},{y - 36} q4,-6 0,-12" fill="none" stroke="#ffffff" '
+                  'stroke-width="2" opacity="0.8"/>')
+    if prop == "notebook":
+        return (f'<g transform="rotate(-12 {x} {y})"><rect x="{x - 16}" y="{y - 34}" width="30" height="38" rx="2" '
+                f'fill="#fff8dc" stroke="{INK}" stroke-width="2.4"/>'
+                f'<rect x="{x - 16}" y="{y - 34}" width="30" height="6" fill="{C["accent"]}" stroke="{INK}" stroke-width="2"/>'
+                + "".join(f'<line x1="{x - 11}" y1="{y - 22 + k * 7}" x2="{x + 9}" y2="{y - 22 + k * 7}" '
+                          f'stroke="#8a9ad8" stroke-width="1.4"/>' for k in range(3))
+                + f'</g><line x1="{x + 16}" y1="{y - 40}" x2="{x + 6}" y2="{y - 8}" stroke="{INK}" stroke-width="5" '
+                  'stroke-linecap="round"/>'
+                  f'<line x1="{x + 16}" y1="{y - 40}" x2="{x + 6}" y2="{y - 8}" stroke="{C["accent"]}" stroke-width="2.6" '
+                  'stroke-linecap="round"/>')
+    if prop == "ball":
+        gid = f"ball{abs(hash(C['name'])) % 10000}"
+        return (f'<radialGradient id="{gid}" cx="0.35" cy="0.35" r="0.7"><stop offset="0" stop-color="#ffffff"/>'
+                f'<stop offset="0.5" stop-color="{C["aura"]}"/><stop offset="1" stop-color="{C["accent"]}"/></radialGradient>'
+                f'<circle cx="{x}" cy="{y - 26}" r="19" fill="url(#{gid})" stroke="{INK}" stroke-width="2.6"/>'
+                f'<polygon points="{star(x + 4, y - 28, 6, 2.5)}" fill="#ffffff" opacity="0.9"/>'
+                f'<path d="M{x - 14},{y - 8} L{x + 14},{y - 8} L{x + 10},{y + 2} L{x - 10},{y + 2} Z" fill="{C["accent2"]}" '
+                f'stroke="{INK}" stroke-width="2"/>')
+    if prop == "controller":
+        return (f'<rect x="{x - 26}" y="{y - 22}" width="50" height="24" rx="11" fill="#2a2a30" stroke="{INK}" '
+                f'stroke-width="2.4"/>'
+                f'<path d="M{x - 18},{y - 10} h10 M{x - 13},{y - 15} v10" stroke="{C["accent"]}" stroke-width="2.6"/>'
+                f'<circle cx="{x + 10}" cy="{y - 13}" r="3" fill="{C["accent"]}"/>'
+                f'<circle cx="{x + 17}" cy="{y - 7}" r="3" fill="#ff3ab0"/>')
+    if prop == "point":
+        return (f'<path d="M{x + 10},{y - 4} L{x + 30},{y - 12}" stroke="{INK}" stroke-width="9" stroke-linecap="round"/>'
+                f'<path d="M{x + 10},{y - 4} L{x + 30},{y - 12}" stroke="{C["skin"]}" stroke-width="4.5" '
+                'stroke-linecap="round"/>'
+                f'<path d="M{x + 6},{y - 20} l6,-8 M{x + 14},{y - 18} l8,-6" stroke="{C["accent"]}" stroke-width="2.4" '
+                'stroke-linecap="round"/>')
+    if prop == "can":
+        return (f'<rect x="{x - 9}" y="{y - 40}" width="18" height="32" rx="3" fill="{C["accent"]}" stroke="{INK}" '
+                f'stroke-width="2.4"/>'
+                f'<rect x="{x - 9}" y="{y - 30}" width="18" height="8" fill="{C["accent2"]}"/>'
+                f'<path d="M{x - 4},{y - 22} l3,-6 l2,4 l3,-6" fill="none" stroke="{INK}" stroke-width="1.6"/>')
+    return ""
 
 
 def hand_points(C, pose):
