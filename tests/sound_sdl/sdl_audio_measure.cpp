@@ -47,7 +47,9 @@ using SdlAudioMeasure = DiskAudioTest;
 // From playSoundEffect until the first non-silent sample would be heard.
 // The driver writes the file through a stdio buffer, so the file grows in
 // steps of several mixer blocks; the moment a block was mixed is worked back
-// from the step that revealed it and the rate at which the file grows.
+// from the step that revealed it and the rate at which the file grows. A
+// full stdio buffer is only written out by the next block's write, so the
+// figure is an upper bound, up to one block (11.6 ms) late.
 TEST_F(SdlAudioMeasure, EffectLatency) {
     settingsReset();
     const std::string wav = squareWav(22050, 16, 1000, 40);
@@ -99,7 +101,7 @@ TEST_F(SdlAudioMeasure, EffectLatency) {
     releaseSoundEffects(&bank);
     ASSERT_FALSE(latencies.empty());
     printFigures("playSoundEffect call (decoding the WAV image)", calls);
-    printFigures("playSoundEffect to first sound sample mixed (disk driver, 512-frame blocks)", latencies);
+    printFigures("playSoundEffect to first sound sample mixed, upper bound (disk driver, 512-frame blocks)", latencies);
     printFigures("playSoundEffect to first sound visible in the driver's file (stdio buffered)", visible);
 }
 
