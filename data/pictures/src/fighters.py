@@ -1173,11 +1173,27 @@ def wink(pid, C):
     """The stand picture with closed eyes, kept only inside the two eye patches."""
     ctx = Ctx(f"{pid}wk")
     body = portrait_body(ctx, pid, C, "stand", eye_expr="closed")
-    body_t, head_t = transforms(C, "stand")
-    full_t = " ".join(t for t in (mirror_t(C), body_t, head_t) if t)
+    # The patches are built from whole-pixel rows so that no pixel is partly covered: a partly
+    # covered edge would mix background into the face colour along the rim of the patch.
+    hw = C.get("head_w", 1.0)
+    hy0 = HEAD_Y + C.get("head_dy", 0)
     cid = "winkpatch"
-    patches = "".join(f'<ellipse cx="{f(x)}" cy="{f(y + 1)}" rx="16" ry="14" transform="{full_t}"/>'
-                      for x, y in eye_centres())
+    rows = []
+    for ex, ey in eye_centres():
+        cx = CX + ex * hw
+        if not C.get("player"):
+            cx = W_PIC - cx
+        cy = hy0 + ey
+        rx, ry = 17 * hw, 16
+        for y in range(int(cy - ry), int(cy + ry) + 1):
+            t = (y + 0.5 - cy) / ry
+            if abs(t) >= 1:
+                continue
+            half = rx * math.sqrt(1 - t * t)
+            x0, x1 = int(round(cx - half)), int(round(cx + half))
+            if x1 > x0:
+                rows.append(f'<rect x="{x0}" y="{y}" width="{x1 - x0}" height="1"/>')
+    patches = "".join(rows)
     ctx.defs.append(f'<clipPath id="{cid}">{patches}</clipPath>')
     return doc(W_PIC, H_PIC, f'<g clip-path="url(#{cid})">\n{body}\n</g>', "\n".join(ctx.defs))
 
