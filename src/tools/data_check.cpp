@@ -230,14 +230,14 @@ PictureInfo inspectPicture(const std::string& bytes) {
         info.problem = buffer;
         return info;
     }
-    auto pixel = [&](int32_t storedRow, int32_t column) { return bytes.substr(54 + row * storedRow + 3 * column, 3); };
-    std::string firstStored = pixel(0, 0);
-    std::string topLeft = pixel(info.height - 1, 0);
+    auto pixel = [&](int32_t storedRow, int32_t column) { return bytes.data() + 54 + row * storedRow + 3 * column; };
+    const char* firstStored = pixel(0, 0);
+    const char* topLeft = pixel(info.height - 1, 0);
     for (int32_t r = 0; r < info.height; ++r) {
         for (int32_t c = 0; c < info.width; ++c) {
-            std::string p = pixel(r, c);
-            if (!(r == 0 && c == 0) && p == firstStored) info.keyElsewhereDecoder = true;
-            if (!(r == info.height - 1 && c == 0) && p == topLeft) info.keyElsewhereCopy = true;
+            const char* p = pixel(r, c);
+            if (!(r == 0 && c == 0) && std::memcmp(p, firstStored, 3) == 0) info.keyElsewhereDecoder = true;
+            if (!(r == info.height - 1 && c == 0) && std::memcmp(p, topLeft, 3) == 0) info.keyElsewhereCopy = true;
         }
         if (info.keyElsewhereCopy && info.keyElsewhereDecoder) break;
     }

@@ -6,6 +6,7 @@
 
 #include "tools/data_check.h"
 
+#include "support/gzip_writer.h"
 #include "support/tar_writer.h"
 #include "support/temp_dir.h"
 #include "typing/kana_table.h"
@@ -137,17 +138,28 @@ Folder soundFolder() {
     return f;
 }
 
+// Members gzip-compressed once per distinct content: most cases share the big
+// screen pictures, and compressing them again for every case is slow.
 std::vector<TarMember> members(const std::map<std::string, std::string>& m) {
+    static std::map<std::string, std::string> compressed;
     std::vector<TarMember> out;
-    for (const auto& [name, bytes] : m) out.emplace_back(name, bytes);
+    for (const auto& [name, bytes] : m) {
+        auto found = compressed.find(bytes);
+        if (found == compressed.end()) {
+            GzipOptions options;
+            options.level = 1;
+            found = compressed.emplace(bytes, gzipMember(bytes, options)).first;
+        }
+        out.emplace_back(name, found->second);
+    }
     return out;
 }
 
 std::vector<std::string> check(const Folder& f) {
     TempDir dir;
-    EXPECT_TRUE(writeArchive("ga", members(f.ga)));
-    EXPECT_TRUE(writeArchive("wa", members(f.wa)));
-    EXPECT_TRUE(writeArchive("ta", members(f.ta)));
+    EXPECT_TRUE(tarWriteFile("ga", members(f.ga)));
+    EXPECT_TRUE(tarWriteFile("wa", members(f.wa)));
+    EXPECT_TRUE(tarWriteFile("ta", members(f.ta)));
     EXPECT_TRUE(writeBytesToFile("type", f.type));
     DataCheckReport report;
     EXPECT_EQ(dataCheckFolder(dir.path().c_str(), &report), 1);
