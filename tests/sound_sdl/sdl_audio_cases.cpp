@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -51,8 +52,23 @@ TEST_F(SdlAudioTest, BrokenImagesAreIgnored) {
     EXPECT_EQ(peakBetween(from), 0);
 }
 
+// Songs are only heard with a General MIDI SoundFont installed (timgm6mb-soundfont).
+bool soundFontInstalled() {
+    for (const char* path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                             "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/default.sf2"}) {
+        if (std::FILE* file = std::fopen(path, "rb")) {
+            std::fclose(file);
+            return true;
+        }
+    }
+    return false;
+}
+
 struct SdlMusicTest : DiskAudioTest {
     void SetUp() override {
+        if (!soundFontInstalled()) {
+            GTEST_SKIP() << "no General MIDI SoundFont installed";
+        }
         DiskAudioTest::SetUp();
         ASSERT_TRUE(writeArchive("wa", {{"chord.mgz", chordMidi(19, {60, 64, 67}, 400)},
                                         {"broken.mgz", std::string("not a song")}}));
@@ -61,6 +77,9 @@ struct SdlMusicTest : DiskAudioTest {
         initMusic();
     }
     void TearDown() override {
+        if (stream == nullptr) {
+            return; // skipped
+        }
         shutdownMusic();
         streamDestroy(stream);
         DiskAudioTest::TearDown();
