@@ -64,7 +64,7 @@ def bg_town():
             lin_grad("street", [(0, "#4a4a6a"), (0.4, "#5a5070"), (0.52, "#bca88e"), (1, "#eadcc4")]),
             lin_grad("wallL", [(0, "#5a4a6a"), (1, "#3a3050")], 0, 0, 1, 0),
             lin_grad("wallR", [(0, "#3a3050"), (1, "#5a4a6a")], 0, 0, 1, 0)]
-    b = [rect(0, 0, W, 250, "url(#sky)")]
+    b = [rect(0, 0, W, H, "#3a3050"), rect(0, 0, W, 250, "url(#sky)")]
     b.append('<circle cx="320" cy="222" r="34" fill="#ffe0a0" opacity="0.9"/>')
     b.append(rect(0, 214, W, 40, "url(#sea)"))
     for i in range(6):
@@ -78,13 +78,14 @@ def bg_town():
     b.append(poly([(390, 236), (378, 236), (560, H), (W, H), (W, 430)], "#c8b090", 'opacity="0.6"'))
     # buildings on both sides, receding
     for side in (-1, 1):
-        for k in range(5):
+        for k in range(4):
             t0 = 1 - k * 0.19
             t1 = 1 - (k + 1) * 0.19
             x_near = 320 + side * 320 * t0 * 1.0
             x_far = 320 + side * 320 * t1 * 1.0
-            top_near = 232 - 200 * t0 - r.randint(0, 30) * t0
-            top_far = 232 - 200 * t1 - r.randint(0, 30) * t1
+            rise = r.randint(110, 190)
+            top_near = 232 - rise * t0
+            top_far = 232 - rise * t1
             bot_near = 232 + 150 * t0
             bot_far = 232 + 150 * t1
             xa, xb = (x_far, x_near) if side < 0 else (x_near, x_far)
@@ -94,6 +95,9 @@ def bg_town():
             else:
                 pts_ = [(x_near, top_near), (x_far, top_far), (x_far, bot_far), (x_near, bot_near)]
             b.append(poly(pts_, col, f'stroke="{INK}" stroke-width="2" stroke-linejoin="round"'))
+            # a cornice along the roof line
+            b.append(poly([(x_near, top_near), (x_far, top_far), (x_far, top_far + 10 * t1), (x_near, top_near + 10 * t0)],
+                          "#2a2440", 'opacity="0.8"'))
             # lit windows
             for row in range(3):
                 for c in range(2):
@@ -117,12 +121,20 @@ def bg_town():
                            (x_near + (x_far - x_near) * u1 - side * 6, ay0 + (ay1 - ay0) * u1 + 12 * t1),
                            (x_near + (x_far - x_near) * u0 - side * 14, ay0 + (ay1 - ay0) * u0 + 26 * t0)],
                           awn, f'stroke="{INK}" stroke-width="1.5"'))
+    # the sea wall at the end of the street and a lighthouse on the far cape
+    b.append(rect(230, 236, 180, 5, "#2a2440"))
+    for i in range(10):
+        b.append(rect(232 + i * 19, 228, 2, 9, "#2a2440"))
+    b.append('<path d="M244,216 C256,208 280,206 298,216 Z" fill="#5a4a70"/>')
+    b.append(rect(266, 196, 4, 14, "#ffffff") + rect(265, 193, 6, 4, "#e0623c"))
+    b.append('<polygon points="266,195 246,189 246,201" fill="#fff6c0" opacity="0.5"/>')
     # street lamps with light pools
-    for x, y, s in [(150, 300, 1.0), (490, 300, 1.0), (232, 258, 0.45), (408, 258, 0.45)]:
+    for x, y, s in [(150, 330, 1.0), (490, 330, 1.0), (232, 272, 0.45), (408, 272, 0.45)]:
         g, e = light_pool(x, y + 160 * s, 120 * s, 40 * s, f"pool{x}")
         defs.append(g)
         b.append(e)
-        b.append(rect(x - 3 * s, y - 150 * s, 6 * s, 150 * s + 60 * s, "#2a2440"))
+        b.append(rect(x - 3 * s, y - 150 * s, 6 * s, 150 * s + 80 * s, "#2a2440"))
+        b.append(rect(x - 8 * s, y + 70 * s, 16 * s, 10 * s, "#2a2440", 'rx="2"'))
         b.append(f'<circle cx="{f(x)}" cy="{f(y - 150 * s)}" r="{f(12 * s)}" fill="#ffe8a0" stroke="{INK}" '
                  f'stroke-width="{f(2 * s)}"/>')
         g, e = light_pool(x, y - 150 * s, 40 * s, 40 * s, f"glow{x}", "#ffe8a0", 0.6)
