@@ -1205,8 +1205,8 @@ def face(pid, C):
     hx, hy = head_centre(C, "stand")
     if not C.get("player"):
         hx = W_PIC - hx
-    k = 0.86
-    t = f"translate(60,64) scale({k}) translate({f(-hx)},{f(-hy)})"
+    k = 0.74
+    t = f"translate(60,66) scale({k}) translate({f(-hx)},{f(-hy)})"
     frame = (f'<rect x="1.5" y="1.5" width="117" height="117" rx="6" fill="none" stroke="{INK}" stroke-width="3"/>')
     return doc(120, 120, f'<g transform="{t}">\n{body}\n</g>\n{frame}', "\n".join(ctx.defs))
 
