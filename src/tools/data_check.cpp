@@ -268,7 +268,7 @@ struct Checker {
     void find(const std::string& where, const std::string& what) { report->findings.push_back(where + ": " + what); }
 
     static std::string at(const std::string& member, int32_t line) {
-        return "ta:" + member + ":" + std::to_string(line);
+        return "ta:" + dataCheckShow(member) + ":" + std::to_string(line);
     }
 
     // --------------------------------------------------- fixed members
@@ -286,11 +286,11 @@ struct Checker {
         for (const std::string& name : ga.members) {
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".bgz") != 0) continue;
             if (!readMember(ga, name, bytes)) {
-                find("ga:" + name, "member is not a readable gzip file");
+                find("ga:" + dataCheckShow(name), "member is not a readable gzip file");
                 continue;
             }
             PictureInfo info = inspectPicture(bytes);
-            if (!info.problem.empty()) find("ga:" + name, info.problem);
+            if (!info.problem.empty()) find("ga:" + dataCheckShow(name), info.problem);
             pictures[name] = info;
         }
         for (const std::string& name : wa.members) {
@@ -298,17 +298,17 @@ struct Checker {
             bool sound = name.size() > 4 && name.compare(name.size() - 4, 4, ".wgz") == 0;
             if (!song && !sound) continue;
             if (!readMember(wa, name, bytes)) {
-                find("wa:" + name, "member is not a readable gzip file");
+                find("wa:" + dataCheckShow(name), "member is not a readable gzip file");
                 continue;
             }
-            if (song && bytes.compare(0, 4, "MThd") != 0) find("wa:" + name, "not a MIDI file");
+            if (song && bytes.compare(0, 4, "MThd") != 0) find("wa:" + dataCheckShow(name), "not a MIDI file");
             if (sound && (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0))
-                find("wa:" + name, "not a WAV file");
+                find("wa:" + dataCheckShow(name), "not a WAV file");
         }
         for (const std::string& name : ta.members) {
             std::vector<TextLine> lines;
             if (!readTextMember(ta, name, lines)) {
-                find("ta:" + name, "member is not a readable gzip file");
+                find("ta:" + dataCheckShow(name), "member is not a readable gzip file");
                 continue;
             }
             bool valid = true;
@@ -357,7 +357,7 @@ struct Checker {
             return;
         }
         if (!ga.members.count(name)) {
-            find(where, "picture " + name + " is missing from ga");
+            find(where, "picture " + dataCheckShow(name) + " is missing from ga");
             return;
         }
         auto found = pictures.find(name);
@@ -384,12 +384,12 @@ struct Checker {
             find(where, "no music named");
             return;
         }
-        if (!wa.members.count(name)) find(where, "member " + name + " is missing from wa");
+        if (!wa.members.count(name)) find(where, "member " + dataCheckShow(name) + " is missing from wa");
     }
 
     bool checkTextMemberExists(const std::string& where, const std::string& name, const char* what) {
         if (ta.members.count(name)) return true;
-        find(where, std::string(what) + " " + name + " is missing from ta");
+        find(where, std::string(what) + " " + dataCheckShow(name) + " is missing from ta");
         return false;
     }
 
@@ -596,7 +596,7 @@ struct Checker {
         CharacterSeen& seen = known->second;
         if (role == Role::Player || !seen.readable) return;
         if (!seen.checkedAsOpponent && seen.words == 0)
-            find("ta:" + name, "no words: a battle against this character cannot start");
+            find("ta:" + dataCheckShow(name), "no words: a battle against this character cannot start");
         seen.checkedAsOpponent = true;
         if (role != Role::StoryOpponent || seen.checkedInStory) return;
         seen.checkedInStory = true;
@@ -649,7 +649,7 @@ struct Checker {
                 find(here, "more than 1000 words: this word and those after it are never read");
             if (words <= FIGHTER_WORD_LIMIT) checkWord(here, first, value);
         }
-        if (!ended) find("ta:" + name, "no #end line: the character select reads the whole file as its header");
+        if (!ended) find("ta:" + dataCheckShow(name), "no #end line: the character select reads the whole file as its header");
 
         // What the game itself makes of the file: the select screen's header
         // and the battle's full read.
@@ -668,11 +668,11 @@ struct Checker {
 
         auto lineOf = [&](const char* key) {
             auto found = keyLine.find(key);
-            return found == keyLine.end() ? "ta:" + name : at(name, found->second);
+            return found == keyLine.end() ? "ta:" + dataCheckShow(name) : at(name, found->second);
         };
         const char* requiredKeys[] = {"number", "offense", "defense", "speed", "time", "name", "stand", "midi"};
         for (const char* key : requiredKeys)
-            if (!keyLine.count(key)) find("ta:" + name, std::string("no #") + key + " key");
+            if (!keyLine.count(key)) find("ta:" + dataCheckShow(name), std::string("no #") + key + " key");
         if (battle.time <= 0 && keyLine.count("time"))
             find(lineOf("time"), "time is not positive: as the player, every word would time out at once");
 
@@ -780,9 +780,9 @@ struct Checker {
                 find(here, "unknown command " + dataCheckShow(command) + " is skipped");
             }
         }
-        if (!started) find("ta:" + name, "no #start line: nothing after the opening picture is shown");
+        if (!started) find("ta:" + dataCheckShow(name), "no #start line: nothing after the opening picture is shown");
 
-        std::string enemyWhere = enemyLine ? at(name, enemyLine) : "ta:" + name;
+        std::string enemyWhere = enemyLine ? at(name, enemyLine) : "ta:" + dataCheckShow(name);
         if (enemy.empty()) {
             find(enemyWhere, "script names no #enemy: the game would go on with whatever the previous script named");
             return;
