@@ -97,6 +97,12 @@ def title():
              'stroke-width="3"/>')
     b.append('<rect x="139" y="291" width="212" height="126" rx="10" fill="none" stroke="#f0913a" '
              'stroke-width="1.5" opacity="0.8"/>')
+    # the heroine greets the player from the harbour
+    import fighters
+    ctx = fighters.Ctx("title")
+    b.append('<g transform="translate(384,232) scale(0.95)">' + fighters.figure(ctx, fighters.CAST["s0a"], "win")
+             + fighters.pose_front(ctx, fighters.CAST["s0a"], "win") + "</g>")
+    defs = defs + "\n" + "\n".join(ctx.defs)
     # title lettering
     b.append(keycap(120, 70, 40, "T", face="#fff", side="#f0913a", sw=3))
     b.append(keycap(530, 52, 40, "B", face="#fff", side="#2aa7b8", sw=3))
