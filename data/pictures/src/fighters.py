@@ -154,7 +154,7 @@ CAST = {
                  bg=("#ffd0b8", "#ff8a5c"), scene="fire", fx="flame", fx_col="#ff5a2a", aura="#ff7a3a",
                  hair_style="spiky", torso="hoodie", W=60, eyes="big", mouth="smirk", headband=True,
                  rolled=True, name_fill="#ff6a4a"),
-    "ch1": dict(name="コタロウ", stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
+    "ch1": dict(name="コタロウ", marks=("whiskers",), stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
                 eye="#7a4a2a", cloth="#8a5a3c", cloth_sh="#6a4028", accent="#fff3dc", accent2="#c98b5a",
                 bg=("#fff3dc", "#e8c9a4"), scene="cafe", fx="paw", fx_col="#c98b5a", aura="#ffd9a0",
                 hair_style="beanie", torso="apron", W=72, eyes="sleepy", mouth="cat", head_w=1.08, head_dy=8,
@@ -164,17 +164,17 @@ CAST = {
                 bg=("#dfe8ff", "#fff6c8"), scene="school", fx="flash", fx_col="#ffd23f", aura="#fff0a0",
                 hair_style="ponytail", torso="blazer", W=56, eyes="big", mouth="smile", glasses=True, head_dy=4,
                 name_fill="#ffd23f"),
-    "ch3": dict(name="ゲンさん", stand_prop="crossed", skin="#f6cfa8", skin_sh="#dca67c", hair="#8b8b8b", hair_sh="#5e5e5e",
+    "ch3": dict(name="ゲンさん", nose="big", stand_prop="crossed", skin="#f6cfa8", skin_sh="#dca67c", hair="#8b8b8b", hair_sh="#5e5e5e",
                 eye="#3a2a20", cloth="#ffffff", cloth_sh="#d8dde6", accent="#d8342c", accent2="#3a2a20",
                 bg=("#ffe9d0", "#f08a6a"), scene="ramen", fx="steam", fx_col="#ffffff", aura="#ffb08a",
                 hair_style="bald", torso="chef", W=80, eyes="small", mouth="beard", head_w=1.1,
                 name_fill="#ff6a5a"),
-    "ch4": dict(name="ルナ", stand_prop="ball", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
+    "ch4": dict(name="ルナ", marks=("mole",), stand_prop="ball", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
                 eye="#8a4fd0", cloth="#4a2a78", cloth_sh="#311b52", accent="#9a6ad8", accent2="#ffe27a",
                 bg=("#2a1f5a", "#7a5ab8"), scene="night", fx="star", fx_col="#ffe27a", aura="#c8a0ff",
                 hair_style="long", torso="shawl", W=56, eyes="calm", mouth="smile",
                 name_fill="#d8c0ff"),
-    "ch5": dict(name="ジョー", stand_prop="controller", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
+    "ch5": dict(name="ジョー", marks=("bandage",), stand_prop="controller", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
                 eye="#3a3a40", cloth="#1e1e24", cloth_sh="#0c0c10", accent="#9be22c", accent2="#ffffff",
                 bg=("#141a22", "#2a3a1a"), scene="arcade", fx="pixel", fx_col="#9be22c", aura="#b8ff40",
                 hair_style="cap", torso="tee", W=50, eyes="big", mouth="grin0", neck_long=True,
@@ -184,7 +184,7 @@ CAST = {
                 bg=("#e6efe9", "#b9c9c2"), scene="station", fx="light", fx_col="#7fe0a0", aura="#b0ffd0",
                 hair_style="bob", torso="uniform", W=56, eyes="calm", mouth="calm", mic=True,
                 name_fill="#8fe0b0"),
-    "ch7": dict(name="カイザー", stand_prop="crossed", skin="#f6dcc4", skin_sh="#dfb89a", hair="#f0c030", hair_sh="#b88a10",
+    "ch7": dict(name="カイザー", marks=("cheekbones",), stand_prop="crossed", skin="#f6dcc4", skin_sh="#dfb89a", hair="#f0c030", hair_sh="#b88a10",
                 eye="#c89010", cloth="#1b1b22", cloth_sh="#0a0a10", accent="#f0c030", accent2="#b8202a",
                 bg=("#2a2218", "#7a5a1a"), scene="throne", fx="crown", fx_col="#f0c030", aura="#ffe070",
                 hair_style="slick", torso="royal", W=64, eyes="sharp", mouth="smirk", jaw="angular",
@@ -1110,7 +1110,28 @@ def head_front(ctx, C, pose, eye_expr):
             out.append(eye_open(ctx, C, x, y, side, eye_expr))
         else:
             out.append(eye_other(C, x, y, side, eye_expr))
-    out.append(stroke_path(f"M{FACE_SHIFT + 6},16 q3,4 -1,6", color=C["skin_sh"], w=2.4))
+    if C.get("nose") == "big":
+        out.append(P(f"M{FACE_SHIFT + 2},10 C{FACE_SHIFT + 12},12 {FACE_SHIFT + 14},22 {FACE_SHIFT + 6},23 "
+                     f"C{FACE_SHIFT + 2},24 {FACE_SHIFT - 4},22 {FACE_SHIFT - 2},18", C["skin_sh"], sw=2.2))
+        for sx in (-1, 1):
+            out.append(stroke_path(f"M{FACE_SHIFT + sx * 30},{-2} q{sx * 4},4 {sx * 2},8", color=C["skin_sh"], w=2))
+    else:
+        out.append(stroke_path(f"M{FACE_SHIFT + 6},16 q3,4 -1,6", color=C["skin_sh"], w=2.4))
+    for mark in C.get("marks", ()):
+        if mark == "whiskers":
+            for sx in (-1, 1):
+                x0 = FACE_SHIFT + sx * 30
+                for k in (-1, 0, 1):
+                    out.append(stroke_path(f"M{x0},{23 + k * 4} l{sx * 9},{k * 2}", color="#8a5a3c", w=1.6))
+        elif mark == "bandage":
+            out.append(f'<g transform="rotate(-20 {FACE_SHIFT + 26} 24)"><rect x="{FACE_SHIFT + 16}" y="20" width="20" '
+                       f'height="8" rx="3" fill="#f6d8b0" stroke="{INK}" stroke-width="1.6"/>'
+                       f'<rect x="{FACE_SHIFT + 23}" y="20" width="6" height="8" fill="#e8c090"/></g>')
+        elif mark == "cheekbones":
+            for sx in (-1, 1):
+                out.append(stroke_path(f"M{FACE_SHIFT + sx * 33},{26} q{-sx * 3},8 {-sx * 9},12", color=C["skin_sh"], w=1.8))
+        elif mark == "mole":
+            out.append(ell(FACE_SHIFT + 30, 22, 1.4, 1.4, INK, stroke=None))
     out.append(mouth(C, spec["mouth"]))
     if C["mouth"] == "beard":
         out.append(moustache(C))
