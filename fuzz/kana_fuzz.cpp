@@ -19,8 +19,17 @@ namespace {
 constexpr unsigned char KEY_RESET = 0xFE;
 constexpr unsigned char KEY_GUIDE = 0xFD;
 
+std::string scratchDir;
+
+void removeScratch() {
+    if (!scratchDir.empty()) {
+        std::remove((scratchDir + "/type").c_str());
+        rmdir(scratchDir.c_str());
+    }
+}
+
 // The loader reads "type" from the working directory: work in a scratch
-// directory of our own, made once.
+// directory of our own, made once and removed when the fuzzer exits.
 bool enterScratch() {
     static bool entered = false;
     if (entered) {
@@ -31,6 +40,8 @@ bool enterScratch() {
     if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
         return false;
     }
+    scratchDir = pattern;
+    std::atexit(removeScratch);
     entered = true;
     return true;
 }
