@@ -92,10 +92,12 @@ Surface* surfaceCreate(int32_t width, int32_t height) {
         return nullptr;
     }
     const int64_t stride = (static_cast<int64_t>(width) + 3) / 4 * 4;
-    const int64_t bytes = stride * height * 3;
-    if (stride > INT32_MAX || bytes / 3 / stride != height || bytes > (int64_t{1} << 40)) {
+    // Both are below 2^31, so their product fits; anything near it is no picture.
+    const int64_t pixels = stride * height;
+    if (stride > INT32_MAX || pixels > (int64_t{1} << 36)) {
         return nullptr;
     }
+    const int64_t bytes = pixels * 3;
     auto* surface = static_cast<Surface*>(std::calloc(1, sizeof(Surface)));
     if (surface == nullptr) {
         return nullptr;

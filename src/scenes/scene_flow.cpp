@@ -2,7 +2,8 @@
 // start it makes the 640 x 480 base screen with a test picture (a gradient,
 // some Japanese text) and shows the last input code that reached a tick, as a
 // number and as eight bit boxes a screenshot can read. It counts its ticks and
-// reports them on stderr at the quit.
+// reports the count on stderr once a second and at the quit, so the idle frame
+// rate can be measured from outside.
 
 #include "scenes/scene_flow.h"
 
@@ -27,6 +28,12 @@ Surface* baseScreen = nullptr;
 int32_t lastCode = 0;
 int64_t ticks = 0;
 uint32_t startMilliseconds = 0;
+uint32_t lastReport = 0;
+
+void report() {
+    std::fprintf(stderr, "stand-in scene: %lld ticks in %u ms\n", static_cast<long long>(ticks),
+                 static_cast<unsigned>(platformMilliseconds() - startMilliseconds));
+}
 
 void drawCode() {
     surfaceFillRect(baseScreen, 0, 360, SCREEN_WIDTH, 100, 24, 20, 32);
@@ -70,6 +77,7 @@ void start() {
         drawPicture();
     }
     startMilliseconds = platformMilliseconds();
+    lastReport = startMilliseconds;
     ticks = 0;
     lastCode = 0;
     state = SCENE_LOGO;
@@ -77,8 +85,7 @@ void start() {
 
 void quit() {
     if (state != 0 && state != SCENE_FINISHED) {
-        std::fprintf(stderr, "stand-in scene: %lld ticks in %u ms\n", static_cast<long long>(ticks),
-                     static_cast<unsigned>(platformMilliseconds() - startMilliseconds));
+        report();
     }
     surfaceReleaseFont(baseScreen);
     surfaceDestroy(baseScreen);
@@ -102,6 +109,10 @@ void sceneTick(int32_t request) {
         return;
     }
     ++ticks;
+    if (platformMilliseconds() - lastReport >= 1000) {
+        lastReport += 1000;
+        report();
+    }
     if (code != INPUT_NONE && baseScreen != nullptr) {
         lastCode = code;
         drawCode();

@@ -45,7 +45,7 @@ fail() {
 }
 die() {
   echo "FAIL: $*" >&2
-  [[ -f "$work/stderr.txt" ]] && sed 's/^/  game: /' "$work/stderr.txt" >&2
+  [[ -f "$work/stderr.txt" ]] && grep -v 'stand-in scene:' "$work/stderr.txt" | sed 's/^/  game: /' >&2
   exit 1
 }
 pass() { echo "ok: $*"; }
@@ -78,7 +78,11 @@ if [[ -n "$data" && -d "$data" ]]; then
     [[ -e "$data/$f" ]] && ln -s "$data/$f" "$work/$f"
   done
 fi
-(cd "$work" && SDL_AUDIODRIVER=dummy exec "$tavine") >"$work/stdout.txt" 2>"$work/stderr.txt" &
+# Under the sanitizer build, leak checking is left to the headless tests: at
+# exit the real program holds allocations of system libraries (D-Bus,
+# fontconfig, codecs that SDL loads and unloads) that are not the game's.
+(cd "$work" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$tavine") \
+  >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game_pid=$!
 
 wid=""
@@ -231,6 +235,13 @@ if [[ "$idle_seconds" -gt 0 ]]; then
   elapsed_ms=$(((end_ns - start_ns) / 1000000))
   echo "idle: $((used * 1000 / clk)) ms of CPU in $elapsed_ms ms" \
        "($(awk -v u="$used" -v c="$clk" -v e="$elapsed_ms" 'BEGIN {printf "%.2f", 100 * u / c * 1000 / e}') % of one core)"
+  # The stand-in scene reports its tick count once a second: the rate over
+  # the reports that fall inside the idle time.
+  if [[ "$standin" -eq 1 ]]; then
+    grep 'stand-in scene:' "$work/stderr.txt" | tail -n "$((idle_seconds - 1))" |
+      awk 'NR == 1 {t0 = $3; m0 = $6} {t1 = $3; m1 = $6}
+           END {if (m1 > m0) printf "idle: %d ticks in %d ms (%.0f ticks a second)\n", t1 - t0, m1 - m0, 1000 * (t1 - t0) / (m1 - m0)}'
+  fi
 fi
 
 # SIGTERM: the quit path runs and the game returns 0.
@@ -254,7 +265,7 @@ else
 fi
 if [[ "$standin" -eq 1 ]]; then
   if grep -q "stand-in scene:" "$work/stderr.txt"; then
-    pass "the quit tick ran ($(grep 'stand-in scene:' "$work/stderr.txt"))"
+    pass "the quit tick ran ($(grep 'stand-in scene:' "$work/stderr.txt" | tail -n 1))"
   else
     fail "the quit tick did not run"
   fi
@@ -262,7 +273,7 @@ fi
 
 echo "screenshots: $shots ($shot_count taken)"
 if [[ "$failures" -gt 0 ]]; then
-  sed 's/^/  game: /' "$work/stderr.txt" >&2
+  grep -v 'stand-in scene:' "$work/stderr.txt" | sed 's/^/  game: /' >&2
   echo "$failures check(s) failed" >&2
   exit 1
 fi
