@@ -38,8 +38,8 @@ def expected():
     return e
 
 
-def read_png(path):
-    """(width, height, rows of RGBA tuples) for the 8-bit RGB/RGBA PNGs rsvg-convert writes."""
+def read_png(path, colours=False):
+    """(width, height, alpha rows[, colour rows]) for the 8-bit RGB/RGBA PNGs rsvg-convert writes."""
     data = open(path, "rb").read()
     pos, idat = 8, b""
     while pos < len(data):
@@ -77,7 +77,46 @@ def read_png(path):
         rows.append(line)
         prev = line
     alpha = [[(r[x * 4 + 3] if bpp == 4 else 255) for x in range(w)] for r in rows]
+    if colours:
+        rgb = [[tuple(r[x * bpp:x * bpp + 3]) for x in range(w)] for r in rows]
+        return w, h, alpha, rgb
     return w, h, alpha
+
+
+def check_winks(present):
+    """Laid over the stand picture, each wink must give the stand picture with closed eyes."""
+    sys.path.insert(0, HERE)
+    import fighters
+    from svgkit import doc
+    faults = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for pid in FIGHTERS:
+            if pid + "_wink" not in present or pid + "_stand" not in present:
+                continue
+            C = fighters.CAST[pid]
+            ctx = fighters.Ctx(pid + "cl")
+            body = fighters.portrait_body(ctx, pid, C, "stand", eye_expr="closed")
+            closed_svg = os.path.join(tmp, pid + "_closed.svg")
+            with open(closed_svg, "w", encoding="utf-8") as fh:
+                fh.write(doc(fighters.W_PIC, fighters.H_PIC, body, "\n".join(ctx.defs)))
+            imgs = {}
+            for kind, src in (("closed", closed_svg), ("stand", os.path.join(PICS, pid + "_stand.svg")),
+                              ("wink", os.path.join(PICS, pid + "_wink.svg"))):
+                png = os.path.join(tmp, f"{pid}_{kind}.png")
+                subprocess.run(["rsvg-convert", src, "-o", png], check=True)
+                imgs[kind] = read_png(png, colours=True)
+            _, _, _, closed = imgs["closed"]
+            _, _, _, stand = imgs["stand"]
+            w, h, wa, wink = imgs["wink"]
+            off = 0
+            for y in range(h):
+                for x in range(w):
+                    shown = wink[y][x] if wa[y][x] >= 128 else stand[y][x]
+                    if max(abs(a - b) for a, b in zip(shown, closed[y][x])) > 16:
+                        off += 1
+            if off > 5:
+                faults.append(f"{pid}_wink: {off} pixels differ from the closed-eye stand picture")
+    return faults
 
 
 def main():
@@ -123,6 +162,7 @@ def main():
                 partial = sum(1 for row in alpha for a in row if 0 < a < 255)
                 if partial:
                     faults.append(f"{n}: {partial} partly transparent pixels in the eye patches")
+    faults += check_winks(present)
     for fl in faults:
         print(fl)
     print(f"{len(present & set(exp))} pictures checked, {len(faults)} faults")
