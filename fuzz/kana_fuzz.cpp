@@ -28,22 +28,34 @@ void removeScratch() {
     }
 }
 
-// The loader reads "type" from the working directory: work in a scratch
-// directory of our own, made once and removed when the fuzzer exits.
-bool enterScratch() {
-    static bool entered = false;
-    if (entered) {
+// The loader reads "type" from the working directory: it is written into a
+// scratch directory of our own (made once, removed when the fuzzer exits),
+// and the working directory moves there only around the load, so that
+// libFuzzer's relative corpus paths keep working.
+bool makeScratch() {
+    if (!scratchDir.empty()) {
         return true;
     }
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string pattern = std::string(base) + "/tavine-kana-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
+    if (mkdtemp(pattern.data()) == nullptr) {
         return false;
     }
     scratchDir = pattern;
     std::atexit(removeScratch);
-    entered = true;
     return true;
+}
+
+int loadTableFromScratch() {
+    char previous[4096];
+    if (getcwd(previous, sizeof previous) == nullptr || chdir(scratchDir.c_str()) != 0) {
+        return -1;
+    }
+    const int result = kanaTableLoad();
+    if (chdir(previous) != 0) {
+        std::abort();
+    }
+    return result;
 }
 
 void check(bool ok, const char* what) {
@@ -81,7 +93,7 @@ void checkMatcher(const TypingMatcher* m, size_t readingLength) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!enterScratch()) {
+    if (!makeScratch()) {
         return 0;
     }
     const char* bytes = reinterpret_cast<const char*>(data);
@@ -93,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* readingEnd = cut2 != nullptr ? cut2 : end;
     const char* keysStart = cut2 != nullptr ? cut2 + 1 : end;
 
-    std::FILE* file = std::fopen("type", "wb");
+    std::FILE* file = std::fopen((scratchDir + "/type").c_str(), "wb");
     if (file == nullptr) {
         return 0;
     }
@@ -101,7 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
 
     kanaTableReset();
-    check(kanaTableLoad() == 1, "table written but not loaded");
+    const int loaded = loadTableFromScratch();
+    if (loaded < 0) {
+        return 0;
+    }
+    check(loaded == 1, "table written but not loaded");
     check(kanaTableEntryCount() >= 0 && kanaTableEntryCount() <= KANA_ENTRY_CAPACITY, "entry count out of range");
 
     const std::string reading(readingStart, readingEnd);
