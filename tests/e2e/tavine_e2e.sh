@@ -78,21 +78,23 @@ if [[ -n "$data" && -d "$data" ]]; then
     [[ -e "$data/$f" ]] && ln -s "$data/$f" "$work/$f"
   done
 fi
-# Under the sanitizer build, leak checking is left to the headless tests: at
-# exit the real program holds allocations of system libraries (D-Bus,
-# fontconfig, codecs that SDL loads and unloads) that are not the game's.
-(cd "$work" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$tavine") \
-  >"$work/stdout.txt" 2>"$work/stderr.txt" &
-game_pid=$!
-
-wid=""
-for _ in $(seq 100); do
-  wid="$(xdotool search --name 'Tavine' 2>/dev/null | head -n 1)"
-  [[ -n "$wid" ]] && break
-  kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
-  sleep 0.1
-done
-[[ -n "$wid" ]] || die "no window titled Tavine appeared"
+start_game() {
+  # Under the sanitizer build, leak checking is left to the headless tests: at
+  # exit the real program holds allocations of system libraries (D-Bus,
+  # fontconfig, codecs that SDL loads and unloads) that are not the game's.
+  (cd "$work" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$tavine") \
+    >"$work/stdout.txt" 2>"$work/stderr.txt" &
+  game_pid=$!
+  wid=""
+  for _ in $(seq 100); do
+    wid="$(xdotool search --name 'Tavine' 2>/dev/null | head -n 1)"
+    [[ -n "$wid" ]] && break
+    kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
+    sleep 0.1
+  done
+  [[ -n "$wid" ]] || die "no window titled Tavine appeared"
+}
+start_game
 sleep 0.5
 
 title="$(xdotool getwindowname "$wid")"
@@ -210,10 +212,13 @@ fi
 [[ "$left" -lt 100 ]] && pass "the pop-up closes again" || fail "the pop-up stays on screen ($left pixels)"
 
 # A click on the bar's first item opens its menu under it.
-shot before_menu
-xdotool mousemove "$((wx + 30))" "$((wy + bar / 2))" click 1
-sleep 0.7
-shot menu
+open_main_menu() {
+  shot before_menu
+  xdotool mousemove "$((wx + 30))" "$((wy + bar / 2))" click 1
+  sleep 0.7
+  shot menu
+}
+open_main_menu
 changed="$("$probe" "$work/menu.xwd" diff "$work/before_menu.xwd" "$gx" "$gy" 160 60)"
 [[ "$changed" -ge 1000 ]] && pass "the menu bar opens its first menu ($changed pixels changed)" ||
   fail "no menu under the bar ($changed pixels changed)"
@@ -221,7 +226,6 @@ xdotool key Escape
 sleep 0.3
 xdotool mousemove "$((gx + 500))" "$((gy + 300))" click 1
 sleep 0.5
-
 # Idle: how much of one core the frame loop takes on a still screen.
 if [[ "$idle_seconds" -gt 0 ]]; then
   clk="$(getconf CLK_TCK)"
@@ -244,32 +248,59 @@ if [[ "$idle_seconds" -gt 0 ]]; then
   fi
 fi
 
-# SIGTERM: the quit path runs and the game returns 0.
-kill -TERM "$game_pid"
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid"
-    status=$?
-    break
+# The quit path: the game ends by itself and returns 0, with its quit tick run.
+wait_for_end() { # wait_for_end HOW
+  local status="" pid="$game_pid"
+  for _ in $(seq 50); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  game_pid=""
+  if [[ -z "$status" ]]; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    fail "the game did not end on $1"
+    return
   fi
-  sleep 0.1
+  [[ "$status" -eq 0 ]] && pass "$1 ends the game with exit code 0" || fail "the game exited with $status on $1"
+  if [[ "$standin" -eq 1 ]]; then
+    if grep -q "stand-in scene:" "$work/stderr.txt"; then
+      pass "the quit tick ran on $1 ($(grep 'stand-in scene:' "$work/stderr.txt" | tail -n 1))"
+    else
+      fail "the quit tick did not run on $1"
+    fi
+  fi
+}
+
+# First session: "ゲームの終了", the last of the three items of the first menu.
+open_main_menu
+menu_height=0
+for dy in $(seq 0 150); do
+  row="$("$probe" "$work/menu.xwd" diff "$work/before_menu.xwd" "$((wx + 2))" "$((gy + dy))" 120 1)"
+  [[ "$row" -eq 0 ]] && break
+  menu_height=$((dy + 1))
 done
-game_pid_done="$game_pid"
-game_pid=""
-if [[ -z "$status" ]]; then
-  kill -KILL "$game_pid_done" 2>/dev/null
-  fail "the game did not end on SIGTERM"
+if [[ "$menu_height" -ge 30 ]]; then
+  xdotool mousemove "$((wx + 40))" "$((gy + menu_height * 5 / 6))" click 1
+  wait_for_end "the exit command"
 else
-  [[ "$status" -eq 0 ]] && pass "SIGTERM ends the game with exit code 0" || fail "the game exited with $status on SIGTERM"
+  fail "the first menu could not be measured (height $menu_height)"
+  kill -TERM "$game_pid"
+  wait_for_end "SIGTERM"
 fi
-if [[ "$standin" -eq 1 ]]; then
-  if grep -q "stand-in scene:" "$work/stderr.txt"; then
-    pass "the quit tick ran ($(grep 'stand-in scene:' "$work/stderr.txt" | tail -n 1))"
-  else
-    fail "the quit tick did not run"
-  fi
-fi
+
+# Two more sessions, ended by SIGINT and SIGTERM.
+for signal in INT TERM; do
+  : >"$work/stderr.txt"
+  start_game
+  sleep 0.5
+  kill "-$signal" "$game_pid"
+  wait_for_end "SIG$signal"
+done
 
 echo "screenshots: $shots ($shot_count taken)"
 if [[ "$failures" -gt 0 ]]; then
