@@ -191,6 +191,29 @@ if [[ "$standin" -eq 1 ]]; then
   cp "$shots/key.png" "$shots/keys_done.png"
 fi
 
+# Alt+Enter: full screen over the whole display, the picture scaled; again:
+# back to the window with its bar. No input code comes from it.
+read -r sw sh < <(xwd -root -silent >"$work/root.xwd" && "$probe" "$work/root.xwd" size)
+code_before=""
+[[ "$standin" -eq 1 ]] && { shot before_full; code_before="$(shown_code before_full)"; }
+xdotool key alt+Return
+sleep 1
+read -r _ _ fw fh < <(geometry)
+[[ "$fw" -eq "$sw" && "$fh" -eq "$sh" ]] && pass "Alt+Enter fills the ${sw}x${sh} display" ||
+  fail "Alt+Enter gives a ${fw}x${fh} window on a ${sw}x${sh} display"
+xwd -root -silent >"$work/full.xwd" && "$probe" "$work/full.xwd" png "$shots/full_screen.png"
+xdotool key alt+Return
+sleep 1
+read -r wx2 wy2 ww2 wh2 < <(geometry)
+[[ "$wx2 $wy2 $ww2 $wh2" == "$wx $wy $ww $wh" ]] && pass "a second Alt+Enter returns to the window with its bar" ||
+  fail "after full screen the window is at $wx2,$wy2 ${ww2}x${wh2}, not $wx,$wy ${ww}x${wh}"
+if [[ "$standin" -eq 1 ]]; then
+  shot after_full
+  code_after="$(shown_code after_full)"
+  [[ "$code_after" == "$code_before" ]] && pass "Alt+Enter latches no input code" ||
+    fail "Alt+Enter changed the input code from $code_before to $code_after"
+fi
+
 # A right click opens the pop-up menu where clicked.
 shot before_popup
 xdotool mousemove "$((gx + 300))" "$((gy + 150))" click 3
