@@ -824,7 +824,7 @@ def stand_prop(C, prop, x, y):
                   f'<line x1="{x + 16}" y1="{y - 40}" x2="{x + 6}" y2="{y - 8}" stroke="{C["accent"]}" stroke-width="2.6" '
                   'stroke-linecap="round"/>')
     if prop == "ball":
-        gid = f"ball{abs(hash(C['name'])) % 10000}"
+        gid = "ball" + "".join(f"{ord(c):x}" for c in C["name"])
         return (f'<radialGradient id="{gid}" cx="0.35" cy="0.35" r="0.7"><stop offset="0" stop-color="#ffffff"/>'
                 f'<stop offset="0.5" stop-color="{C["aura"]}"/><stop offset="1" stop-color="{C["accent"]}"/></radialGradient>'
                 f'<circle cx="{x}" cy="{y - 26}" r="19" fill="url(#{gid})" stroke="{INK}" stroke-width="2.6"/>'
