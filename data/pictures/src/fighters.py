@@ -148,18 +148,18 @@ CAST = {
                 bg=("#bfeff2", "#fff0d8"), scene="sea", fx="note", fx_col="#2bb3b1", aura="#5ff0e6",
                 hair_style="spiky", torso="hoodie", W=58, eyes="big", mouth="smile",
                 name_fill="#ffb35c"),
-    "s0a2": dict(name="ミナト・本気モード", stand_prop="fist", player=True,
+    "s0a2": dict(name="ミナト・本気モード", win_hand="both", stand_prop="fist", player=True,
                  skin="#ffe0c8", skin_sh="#f4bfa0", hair="#2bb3b1", hair_sh="#1b7f86", eye="#d8342c",
                  cloth="#e0442e", cloth_sh="#a82a1e", accent="#2bb3b1", accent2="#ffd23f",
                  bg=("#ffd0b8", "#ff8a5c"), scene="fire", fx="flame", fx_col="#ff5a2a", aura="#ff7a3a",
                  hair_style="spiky", torso="hoodie", W=60, eyes="big", mouth="smirk", headband=True,
                  rolled=True, name_fill="#ff6a4a"),
-    "ch1": dict(name="コタロウ", marks=("whiskers",), stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
+    "ch1": dict(name="コタロウ", win_hand="both", marks=("whiskers",), stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
                 eye="#7a4a2a", cloth="#8a5a3c", cloth_sh="#6a4028", accent="#fff3dc", accent2="#c98b5a",
                 bg=("#fff3dc", "#e8c9a4"), scene="cafe", fx="paw", fx_col="#c98b5a", aura="#ffd9a0",
                 hair_style="beanie", torso="apron", W=72, eyes="sleepy", mouth="cat", head_w=1.08, head_dy=8,
                 name_fill="#f4d6a8"),
-    "ch2": dict(name="ハルカ", stand_prop="notebook", skin="#ffe3cf", skin_sh="#f1c2a6", hair="#2f2f52", hair_sh="#1c1c38",
+    "ch2": dict(name="ハルカ", win_hand="v", stand_prop="notebook", skin="#ffe3cf", skin_sh="#f1c2a6", hair="#2f2f52", hair_sh="#1c1c38",
                 eye="#3a4fa0", cloth="#26336b", cloth_sh="#18214a", accent="#ffd23f", accent2="#ffffff",
                 bg=("#dfe8ff", "#fff6c8"), scene="school", fx="flash", fx_col="#ffd23f", aura="#fff0a0",
                 hair_style="ponytail", torso="blazer", W=56, eyes="big", mouth="smile", glasses=True, head_dy=4,
@@ -169,17 +169,17 @@ CAST = {
                 bg=("#ffe9d0", "#f08a6a"), scene="ramen", fx="steam", fx_col="#ffffff", aura="#ffb08a",
                 hair_style="bald", torso="chef", W=80, eyes="small", mouth="beard", head_w=1.1,
                 name_fill="#ff6a5a"),
-    "ch4": dict(name="ルナ", marks=("mole",), stand_prop="ball", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
+    "ch4": dict(name="ルナ", win_hand="v", marks=("mole",), stand_prop="ball", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
                 eye="#8a4fd0", cloth="#4a2a78", cloth_sh="#311b52", accent="#9a6ad8", accent2="#ffe27a",
                 bg=("#2a1f5a", "#7a5ab8"), scene="night", fx="star", fx_col="#ffe27a", aura="#c8a0ff",
                 hair_style="long", torso="shawl", W=56, eyes="calm", mouth="smile",
                 name_fill="#d8c0ff"),
-    "ch5": dict(name="ジョー", marks=("bandage",), stand_prop="controller", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
+    "ch5": dict(name="ジョー", win_hand="both", marks=("bandage",), stand_prop="controller", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
                 eye="#3a3a40", cloth="#1e1e24", cloth_sh="#0c0c10", accent="#9be22c", accent2="#ffffff",
                 bg=("#141a22", "#2a3a1a"), scene="arcade", fx="pixel", fx_col="#9be22c", aura="#b8ff40",
                 hair_style="cap", torso="tee", W=50, eyes="big", mouth="grin0", neck_long=True,
                 gloves=True, name_fill="#b8ff40"),
-    "ch6": dict(name="シズカ", stand_prop="point", skin="#ffe6d6", skin_sh="#efc4b0", hair="#26332e", hair_sh="#151d1a",
+    "ch6": dict(name="シズカ", win_hand="v", stand_prop="point", skin="#ffe6d6", skin_sh="#efc4b0", hair="#26332e", hair_sh="#151d1a",
                 eye="#2e6a4a", cloth="#5c6b66", cloth_sh="#434f4b", accent="#2e8a5a", accent2="#e8c35a",
                 bg=("#e6efe9", "#b9c9c2"), scene="station", fx="light", fx_col="#7fe0a0", aura="#b0ffd0",
                 hair_style="bob", torso="uniform", W=56, eyes="calm", mouth="calm", mic=True,
@@ -189,7 +189,7 @@ CAST = {
                 bg=("#2a2218", "#7a5a1a"), scene="throne", fx="crown", fx_col="#f0c030", aura="#ffe070",
                 hair_style="slick", torso="royal", W=64, eyes="sharp", mouth="smirk", jaw="angular",
                 head_dy=-8, name_fill="#ffd84a"),
-    "ks03": dict(name="デバッガー", stand_prop="can", skin="#f3ddd0", skin_sh="#dbbcae", hair="#4a2a4a", hair_sh="#2e1a2e",
+    "ks03": dict(name="デバッガー", win_hand="v", stand_prop="can", skin="#f3ddd0", skin_sh="#dbbcae", hair="#4a2a4a", hair_sh="#2e1a2e",
                  eye="#b02a8a", cloth="#7c7f8a", cloth_sh="#5c5f6a", accent="#e0389a", accent2="#ffe14a",
                  bg=("#2a2a36", "#4a3a52"), scene="office", fx="bug", fx_col="#e0389a", aura="#ff6ac0",
                  hair_style="hood", torso="coat", W=60, eyes="tired", mouth="flat",
@@ -748,6 +748,15 @@ def arm(C, points, front=True, hand="open"):
         out.append(ell(ex, ey, 14, 12, C["cloth_sh"], sw=2.4))
     hx, hy = points[-1]
     col = "#1e1e24" if C.get("gloves") else C["skin"]
+    if hand == "v":
+        # a V sign: two fingers up from the fist
+        for dx, rot in ((-4, -12), (5, 12)):
+            fx0, fy0 = hx + dx, hy - 8
+            fx1 = fx0 + 18 * math.sin(math.radians(rot))
+            fy1 = fy0 - 18 * math.cos(math.radians(rot))
+            out.append(stroke_path(f"M{f(fx0)},{f(fy0)} L{f(fx1)},{f(fy1)}", color=INK, w=10))
+            out.append(stroke_path(f"M{f(fx0)},{f(fy0)} L{f(fx1)},{f(fy1)}", color=col, w=5.5))
+        hand = "fist"
     if hand == "fist":
         out.append(f'<rect x="{f(hx - 13)}" y="{f(hy - 12)}" width="26" height="24" rx="9" fill="{col}" '
                    f'stroke="{INK}" stroke-width="{SW}"/>')
@@ -788,9 +797,12 @@ def arms(C, pose):
         front.append(stand_prop(C, prop, hx, hy))
     elif kind in ("rest", "hang"):
         behind.append(arm(C, hang_b) + arm(C, hang_f))
+    elif kind == "fist" and C.get("win_hand") == "both":
+        behind.append(arm(C, [(bx, by), (bx - 34, by - 36), (bx - 30, by - 100)], hand="fist"))
+        front.append(arm(C, [(fx, fy), (fx + 34, fy - 36), (fx + 30, fy - 100)], hand="fist"))
     elif kind == "fist":
         behind.append(arm(C, hang_b))
-        front.append(arm(C, [(fx, fy), (fx + 34, fy - 36), (fx + 30, fy - 100)], hand="fist"))
+        front.append(arm(C, [(fx, fy), (fx + 34, fy - 36), (fx + 30, fy - 100)], hand=C.get("win_hand", "fist")))
     elif kind == "guard":
         behind.append(arm(C, hang_b))
         front.append(arm(C, [(fx, fy), (fx + 30, fy + 34), (fx + 40, fy - 22)], hand="open"))
