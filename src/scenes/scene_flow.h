@@ -5,6 +5,8 @@
 
 #include "graphics/surface.h"
 
+struct BattleScene;
+
 #include <cstdint>
 
 constexpr int32_t SCENE_KEEP = 0;
@@ -39,3 +41,20 @@ void sceneTick(int32_t request);
 int32_t sceneState();
 // The surface that painting copies to the window; null before the start.
 Surface* currentScreen();
+
+// What the flow holds open: the title (T), a character list (L), an event
+// scene (E), a battle (B) and the base screen.
+constexpr int32_t SCENE_HOLDS_TITLE = 1;
+constexpr int32_t SCENE_HOLDS_LIST = 2;
+constexpr int32_t SCENE_HOLDS_EVENT = 4;
+constexpr int32_t SCENE_HOLDS_BATTLE = 8;
+constexpr int32_t SCENE_HOLDS_BASE = 16;
+// What is open now, read from the scenes themselves.
+int32_t sceneHeld();
+// What a state holds by the flow's rules (the base screen not included);
+// SCENE_TO_TITLE may also hold the event scene it came from.
+int32_t sceneStateHolds(int32_t state);
+// The running battle, or null (tools and tests that play the game).
+BattleScene* sceneBattle();
+// Back to the state of a fresh process, releasing whatever is open (tests).
+void sceneReset();
