@@ -216,7 +216,10 @@ def frame():
              '<rect x="326" y="83" width="314" height="260" fill="#000"/>')
     b.append(f'<rect x="315" y="40" width="11" height="308" fill="{INK}"/>'
              '<rect x="318" y="40" width="5" height="308" fill="#f0c040"/>')
-    b.append(f'<polygon points="{star(320.5, 213, 16, 7)}" fill="#f0c040" stroke="{INK}" stroke-width="2"/>')
+    # the portraits cover everything either side of the divider, so its marks stay inside it
+    for y in (120, 213, 306):
+        b.append(f'<polygon points="320.5,{y - 9} 324.5,{y} 320.5,{y + 9} 316.5,{y}" fill="#fff3c8" '
+                 f'stroke="{INK}" stroke-width="1"/>')
     # lower panel: word box and time bar track
     b.append(f'<rect x="0" y="343" width="640" height="137" fill="#1d2743"/>')
     b.append(f'<rect x="0" y="343" width="640" height="4" fill="{INK}"/>')
@@ -295,7 +298,7 @@ def balloon(name, tail):
         body_path = ("M30,4 L366,4 Q377,4 377,15 L377,135 Q377,146 366,146 L30,146 Q19,146 19,135 "
                      "L19,46 L3,12 L19,24 L19,15 Q19,4 30,4 Z")
     else:
-        body_path = ("M14,4 L350,4 Q361,4 361,15 L361,96 L378,118 L361,112 L361,135 Q361,146 350,146 "
+        body_path = ("M14,4 L350,4 Q361,4 361,15 L361,40 L378,56 L361,66 L361,135 Q361,146 350,146 "
                      "L14,146 Q3,146 3,135 L3,15 Q3,4 14,4 Z")
     b = [f'<path d="{body_path}" fill="#ffffff" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round"/>']
     write(name, doc(380, 150, "\n".join(b)))
