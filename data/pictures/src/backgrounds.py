@@ -578,7 +578,7 @@ def bg_dojo():
     b.append(rect(276, 52, 88, 156, "#f6eed8", f'stroke="{INK}" stroke-width="3"'))
     b.append(rect(268, 46, 104, 9, "#3a2414") + rect(268, 205, 104, 9, "#3a2414"))
     for k, ch in enumerate("一打入魂"):
-        b.append(text(320, 88 + k * 35, ch, 32, fill="#1a1410", family="IPAMincho", weight="normal"))
+        b.append(text(320, 88 + k * 35, ch, 32, fill="#1a1410"))
     b.append(rect(176, 70, 70, 24, "#c8a060", f'stroke="{INK}" stroke-width="2"'))
     b.append(rect(394, 70, 70, 24, "#c8a060", f'stroke="{INK}" stroke-width="2"'))
     for x in (196, 226, 414, 444):
