@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -186,37 +188,72 @@ void showTexture() {
     SDL_RenderPresent(state.renderer);
 }
 
-// Draws the bar, the picture and any overlays into the texture, then shows it.
-void compose() {
+// Draws the bar, the picture and any overlays into the texture, then shows
+// it. Only canvas rows first..last (inclusive) are uploaded when nothing is
+// drawn over the picture, so a frame that changed one line costs one line.
+void composeRows(int32_t first, int32_t last) {
     if (state.texture == nullptr) {
         return;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(state.texture, nullptr, &pixels, &pitch) != 0) {
+    if (!state.overlays.empty()) {
+        first = 0;
+        last = SDL_CANVAS_HEIGHT - 1;
+    }
+    first = std::max<int32_t>(first, 0);
+    last = std::min<int32_t>(last, SDL_CANVAS_HEIGHT - 1);
+    if (first > last) {
+        showTexture();
         return;
     }
+    SDL_Rect rows{0, first, SDL_CANVAS_WIDTH, last - first + 1};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(state.texture, &rows, &pixels, &pitch) != 0) {
+        return;
+    }
+    // The canvas's origin is the texture's; only the locked rows are touched.
     SdlCanvas canvas;
-    canvas.pixels = static_cast<uint32_t*>(pixels);
     canvas.pitch = pitch / 4;
+    canvas.pixels = static_cast<uint32_t*>(pixels) - static_cast<ptrdiff_t>(first) * canvas.pitch;
     canvas.width = SDL_CANVAS_WIDTH;
     canvas.height = SDL_CANVAS_HEIGHT;
-    canvas.clip = SDL_Rect{0, 0, SDL_CANVAS_WIDTH, SDL_CANVAS_HEIGHT};
-    if (state.fullScreen) {
-        canvasFill(canvas, 0, 0, SDL_CANVAS_WIDTH, SDL_BAR_HEIGHT, 0xFF000000u);
-    } else {
-        sdlMenuBarDraw(canvas);
+    canvas.clip = rows;
+    if (first < SDL_BAR_HEIGHT) {
+        if (state.fullScreen) {
+            canvasFill(canvas, 0, 0, SDL_CANVAS_WIDTH, SDL_BAR_HEIGHT, 0xFF000000u);
+        } else {
+            sdlMenuBarDraw(canvas);
+        }
     }
-    for (int32_t y = 0; y < SDL_GAME_HEIGHT; ++y) {
-        std::copy_n(state.game.data() + static_cast<size_t>(y) * SDL_GAME_WIDTH, SDL_GAME_WIDTH,
-                    canvas.pixels + static_cast<size_t>(y + SDL_BAR_HEIGHT) * canvas.pitch);
+    for (int32_t y = std::max(first, SDL_BAR_HEIGHT); y <= last; ++y) {
+        std::copy_n(state.game.data() + static_cast<size_t>(y - SDL_BAR_HEIGHT) * SDL_GAME_WIDTH, SDL_GAME_WIDTH,
+                    canvas.pixels + static_cast<size_t>(y) * canvas.pitch);
     }
-    canvas.clip = sdlVisibleRect();
+    SDL_Rect visible = sdlVisibleRect();
+    SDL_IntersectRect(&visible, &rows, &canvas.clip);
     for (SdlOverlay* overlay : state.overlays) {
         overlay->draw(canvas);
     }
     SDL_UnlockTexture(state.texture);
     showTexture();
+}
+
+void compose() { composeRows(0, SDL_CANVAS_HEIGHT - 1); }
+
+// One stored row of the game's picture (blue, green, red) as ARGB pixels.
+// Four bytes are read at a time; the last pixel is read byte by byte, since
+// the fourth byte may lie past the end of the picture.
+void convertRow(const uint8_t* source, uint32_t* target, int32_t columns) {
+    int32_t x = 0;
+    for (; x + 1 < columns; ++x) {
+        uint32_t v;
+        std::memcpy(&v, source + static_cast<size_t>(x) * 3, 4);
+        target[x] = v | 0xFF000000u;
+    }
+    if (x < columns) {
+        const uint8_t* p = source + static_cast<size_t>(x) * 3;
+        target[x] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
 }
 
 // ---------------------------------------------------------------- input
@@ -480,6 +517,8 @@ void destroyWindowObjects() {
 
 // ---------------------------------------------------------------- between the parts
 
+SDL_Window* sdlWindow() { return state.window; }
+
 bool sdlWindowAvailable() { return state.window != nullptr && state.texture != nullptr; }
 
 SDL_Rect sdlVisibleRect() {
@@ -638,6 +677,18 @@ int platformInit() {
                           "); Tavine needs a graphical desktop (X11 or Wayland) to run";
         return 0;
     }
+    // With no desktop to talk to, SDL falls back to drawing into memory; the
+    // player would see nothing, so that counts as no display unless it was
+    // asked for by name (SDL_VIDEODRIVER, for tools and tests).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (requested == nullptr || std::strstr(requested, driver) == nullptr)) {
+        SDL_Quit();
+        state.lastError = "no display is available (DISPLAY and WAYLAND_DISPLAY name no desktop that can be "
+                          "opened); Tavine needs a graphical desktop (X11 or Wayland) to run";
+        return 0;
+    }
     installSignalHandlers();
     state.initialised = true;
     state.lastError.clear();
@@ -764,21 +815,26 @@ void platformPresent(const uint8_t* pixels, int32_t width, int32_t height, int32
     if (state.window == nullptr || pixels == nullptr || width <= 0 || height <= 0 || strideBytes < width * 3) {
         return;
     }
-    // Bottom-up BGR rows into top-down ARGB; a smaller picture leaves black around it.
+    // Bottom-up rows into the top-down copy; a smaller picture leaves black
+    // around it. Rows that did not change are not uploaded again.
     int32_t columns = std::min(width, SDL_GAME_WIDTH);
     int32_t rows = std::min(height, SDL_GAME_HEIGHT);
-    if (columns < SDL_GAME_WIDTH || rows < SDL_GAME_HEIGHT) {
-        std::fill(state.game.begin(), state.game.end(), 0xFF000000u);
-    }
-    for (int32_t y = 0; y < rows; ++y) {
-        const uint8_t* source = pixels + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(strideBytes);
-        uint32_t* target = state.game.data() + static_cast<size_t>(y) * SDL_GAME_WIDTH;
-        for (int32_t x = 0; x < columns; ++x) {
-            target[x] = 0xFF000000u | (uint32_t(source[2]) << 16) | (uint32_t(source[1]) << 8) | source[0];
-            source += 3;
+    int32_t first = SDL_GAME_HEIGHT;
+    int32_t last = -1;
+    uint32_t row[SDL_GAME_WIDTH];
+    for (int32_t y = 0; y < SDL_GAME_HEIGHT; ++y) {
+        if (y < rows) {
+            convertRow(pixels + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(strideBytes), row, columns);
+        }
+        std::fill(row + (y < rows ? columns : 0), row + SDL_GAME_WIDTH, 0xFF000000u);
+        uint32_t* stored = state.game.data() + static_cast<size_t>(y) * SDL_GAME_WIDTH;
+        if (std::memcmp(stored, row, sizeof row) != 0) {
+            std::memcpy(stored, row, sizeof row);
+            first = std::min(first, y);
+            last = y;
         }
     }
-    compose();
+    composeRows(first + SDL_BAR_HEIGHT, last + SDL_BAR_HEIGHT);
 }
 
 // ---------------------------------------------------------------- events

@@ -63,6 +63,8 @@ struct SdlOverlay {
 // window procedure meanwhile; the window is redrawn with the overlay on top.
 void sdlRunModal(SdlOverlay* overlay);
 bool sdlWindowAvailable();
+// The SDL window itself, null when there is none (for tests and tools).
+SDL_Window* sdlWindow();
 // The part of the canvas on screen: the whole canvas in a window, the game
 // area alone in full screen.
 SDL_Rect sdlVisibleRect();

@@ -1,0 +1,382 @@
+// The SDL backend under a real X server (Xvfb in CI): events made from SDL's
+// own events, timers, the modal message box and menus, full screen, and the
+// plain refusal to start without a display.
+#include "platform/platform.h"
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<PlatformEvent> received;
+int closeAnswer = 0;      // what the procedure answers to CLOSE
+int keyAnswer = 1;        // ... to key events
+bool quitOnDestroy = true;
+
+int recordingProc(const PlatformEvent& event) {
+    received.push_back(event);
+    switch (event.type) {
+    case PLATFORM_EVENT_CLOSE:
+        return closeAnswer;
+    case PLATFORM_EVENT_DESTROY:
+        if (quitOnDestroy) {
+            platformPostQuit(0);
+        }
+        return 1;
+    case PLATFORM_EVENT_PAINT: {
+        static std::vector<uint8_t> picture(640 * 480 * 3, 90);
+        platformPresent(picture.data(), 640, 480, 640 * 3);
+        return 0;
+    }
+    case PLATFORM_EVENT_KEY_DOWN:
+    case PLATFORM_EVENT_SYSTEM_KEY_DOWN:
+    case PLATFORM_EVENT_SYSTEM_KEY_UP:
+        return keyAnswer;
+    default:
+        return 1;
+    }
+}
+
+const char BLINK[] = "\x82\xDC\x82\xCE\x82\xBD\x82\xAB(&W)"; // まばたき(&W)
+const char SOUND[] = "\x8C\xF8\x89\xCA\x89\xB9(&S)";         // 効果音(&S)
+const char ACTION[] = "\x83\x41\x83\x4E\x83\x56\x83\x87\x83\x93(&A)"; // アクション(&A)
+const PlatformMenuItem actionItems[] = {{BLINK, 102, nullptr, 0}, {SOUND, 103, nullptr, 0}};
+const PlatformMenuItem mainItems[] = {{"&Full", 107, nullptr, 0}, {"&Credit", 101, nullptr, 0}};
+const PlatformMenuItem barItems[] = {{"&Main", 0, mainItems, 2}, {ACTION, 0, actionItems, 2}};
+const PlatformMenu bar = {barItems, 2};
+const PlatformMenuItem popup = {"dummy", 0, barItems, 2};
+
+bool displayNamed() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x != nullptr && x[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        received.clear();
+        closeAnswer = 0;
+        keyAnswer = 1;
+        quitOnDestroy = true;
+        if (!displayNamed() || platformInit() != 1) {
+            GTEST_SKIP() << "no display available";
+        }
+        started = true;
+        PlatformWindowDesc desc{"Tavine\x81\x60", nullptr, &bar, recordingProc};
+        ASSERT_EQ(platformCreateWindow(desc), 1) << platformLastError();
+        platformShowWindow();
+        settle();
+        received.clear();
+    }
+    void TearDown() override {
+        if (started) {
+            platformShutdown();
+        }
+    }
+
+    // Lets the X server catch up and drops what the window's first moments gave.
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            drain();
+            SDL_Delay(5);
+        }
+    }
+
+    // Dispatches everything waiting; returns the quit result if one came.
+    int drain() {
+        int32_t code = 0;
+        int result = 0;
+        for (int i = 0; i < 1000 && platformEventWaiting() == 1; ++i) {
+            result = platformDispatchEvent(&code);
+            if (result == -1) {
+                return -1;
+            }
+        }
+        return result;
+    }
+
+    std::vector<PlatformEvent> receivedOf(PlatformEventType type) {
+        std::vector<PlatformEvent> out;
+        for (const PlatformEvent& e : received) {
+            if (e.type == type) {
+                out.push_back(e);
+            }
+        }
+        return out;
+    }
+
+    static void pushKey(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+    }
+
+    static void pushText(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+    }
+
+    bool started = false;
+};
+
+TEST_F(SdlWindow, KeysAndTextBecomeKeyAndCharacterEvents) {
+    const struct {
+        SDL_Keycode key;
+        int32_t expected;
+    } cases[] = {{SDLK_RETURN, PLATFORM_KEY_RETURN}, {SDLK_KP_ENTER, PLATFORM_KEY_RETURN},
+                 {SDLK_ESCAPE, PLATFORM_KEY_ESCAPE}, {SDLK_SPACE, PLATFORM_KEY_SPACE},
+                 {SDLK_UP, PLATFORM_KEY_UP},         {SDLK_DOWN, PLATFORM_KEY_DOWN},
+                 {SDLK_LEFT, PLATFORM_KEY_LEFT},     {SDLK_RIGHT, PLATFORM_KEY_RIGHT},
+                 {SDLK_a, PLATFORM_KEY_LETTER_A},    {SDLK_z, PLATFORM_KEY_LETTER_A + 25},
+                 {SDLK_F1, PLATFORM_KEY_OTHER}};
+    for (const auto& c : cases) {
+        pushKey(c.key, true);
+    }
+    drain();
+    std::vector<PlatformEvent> keys = receivedOf(PLATFORM_EVENT_KEY_DOWN);
+    ASSERT_EQ(keys.size(), std::size(cases));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].key, cases[i].expected) << i;
+    }
+    received.clear();
+    pushKey(SDLK_a, true);
+    pushText("a");
+    pushText("\xE3\x81\x82x"); // あx: one event per code point
+    drain();
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[0].type, PLATFORM_EVENT_KEY_DOWN);
+    EXPECT_EQ(received[1].type, PLATFORM_EVENT_CHARACTER);
+    EXPECT_EQ(received[1].character, 'a');
+    EXPECT_EQ(received[2].character, 0x3042);
+    EXPECT_EQ(received[3].character, 'x');
+}
+
+TEST_F(SdlWindow, AltMakesSystemKeysAndSwallowsText) {
+    pushKey(SDLK_LALT, true);
+    pushKey(SDLK_RETURN, true);
+    pushText("q");
+    pushKey(SDLK_LALT, false);
+    pushKey(SDLK_RETURN, true);
+    drain();
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[0].type, PLATFORM_EVENT_SYSTEM_KEY_DOWN);
+    EXPECT_EQ(received[0].key, PLATFORM_KEY_ALT);
+    EXPECT_EQ(received[1].type, PLATFORM_EVENT_SYSTEM_KEY_DOWN);
+    EXPECT_EQ(received[1].key, PLATFORM_KEY_RETURN);
+    EXPECT_EQ(received[2].type, PLATFORM_EVENT_SYSTEM_KEY_UP);
+    EXPECT_EQ(received[2].key, PLATFORM_KEY_ALT);
+    EXPECT_EQ(received[3].type, PLATFORM_EVENT_KEY_DOWN);
+    EXPECT_EQ(received[3].key, PLATFORM_KEY_RETURN);
+}
+
+TEST_F(SdlWindow, TimerComesDueOncePerIdWhateverTheDelay) {
+    platformSetTimer(1, 10);
+    SDL_Delay(80);
+    drain();
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_TIMER).size(), 1u);
+    platformKillTimer(1);
+    SDL_Delay(30);
+    received.clear();
+    drain();
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_TIMER).empty());
+}
+
+TEST_F(SdlWindow, InvalidateGivesOnePaintAndRepaintNowPaintsAtOnce) {
+    platformInvalidate();
+    platformInvalidate();
+    drain();
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_PAINT).size(), 1u);
+    received.clear();
+    platformRepaintNow();
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_PAINT).size(), 1u);
+}
+
+TEST_F(SdlWindow, RightButtonArrivesInGameCoordinates) {
+    SDL_Window* window = sdlWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 100;
+    e.button.y = 122; // the bar strip is 22 pixels high
+    SDL_PushEvent(&e);
+    drain();
+    std::vector<PlatformEvent> clicks = receivedOf(PLATFORM_EVENT_RIGHT_BUTTON);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].x, 100);
+    EXPECT_EQ(clicks[0].y, 100);
+}
+
+TEST_F(SdlWindow, CloseLeftToDefaultDestroysTheWindowAndQuits) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_EQ(drain(), -1);
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[0].type, PLATFORM_EVENT_CLOSE);
+    EXPECT_EQ(received[1].type, PLATFORM_EVENT_DESTROY);
+}
+
+TEST_F(SdlWindow, TerminationSignalBecomesClose) {
+    closeAnswer = 1; // the game keeps its window
+    std::raise(SIGTERM);
+    drain();
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_CLOSE).size(), 1u);
+    std::raise(SIGINT);
+    drain();
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_CLOSE).size(), 2u);
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_DESTROY).empty());
+}
+
+TEST_F(SdlWindow, MessageBoxLetsOnlyPaintAndTimersThroughAndClosesOnEnter) {
+    platformSetTimer(1, 1);
+    SDL_Delay(5);
+    pushKey(SDLK_x, true); // the box's, not the game's
+    pushKey(SDLK_RETURN, true);
+    platformMessageBox("line\none", "credit", PLATFORM_MESSAGE_OWNED);
+    for (const PlatformEvent& event : received) {
+        EXPECT_TRUE(event.type == PLATFORM_EVENT_TIMER || event.type == PLATFORM_EVENT_PAINT) << event.type;
+    }
+    EXPECT_FALSE(receivedOf(PLATFORM_EVENT_TIMER).empty());
+    platformKillTimer(1);
+}
+
+TEST_F(SdlWindow, PopupChoiceArrivesAsCommandAfterItCloses) {
+    pushKey(SDLK_DOWN, true);  // "&Main"
+    pushKey(SDLK_RIGHT, true); // its items, the first highlighted
+    pushKey(SDLK_DOWN, true);  // "&Credit"
+    pushKey(SDLK_RETURN, true);
+    const int32_t checked[] = {102};
+    platformTrackPopupMenu(&popup, checked, 1, 10, 10);
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_COMMAND).empty());
+    drain();
+    std::vector<PlatformEvent> commands = receivedOf(PLATFORM_EVENT_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].command, 101);
+}
+
+TEST_F(SdlWindow, PopupClosedWithEscapePostsNothing) {
+    pushKey(SDLK_DOWN, true);
+    pushKey(SDLK_ESCAPE, true);
+    platformTrackPopupMenu(&popup, nullptr, 0, 600, 470); // near the corner: it flips
+    drain();
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_COMMAND).empty());
+}
+
+TEST_F(SdlWindow, AltWithAMenuLetterOpensThatMenu) {
+    keyAnswer = 0; // left to the default processing
+    pushKey(SDLK_LALT, true);
+    pushKey(SDLK_a, true);    // アクション(&A), its first item highlighted
+    pushKey(SDLK_LALT, false);
+    pushKey(SDLK_s, true);    // 効果音(&S)
+    drain();
+    std::vector<PlatformEvent> commands = receivedOf(PLATFORM_EVENT_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].command, 103);
+    // The game saw Alt go down, so it hears it come up.
+    std::vector<PlatformEvent> ups = receivedOf(PLATFORM_EVENT_SYSTEM_KEY_UP);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].key, PLATFORM_KEY_ALT);
+    // The letters were the menu's.
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_CHARACTER).empty());
+}
+
+TEST_F(SdlWindow, F10ActivatesTheBarForTheArrowKeys) {
+    keyAnswer = 0;
+    pushKey(SDLK_F10, true);
+    pushKey(SDLK_RIGHT, true);  // アクション
+    pushKey(SDLK_DOWN, true);   // drops down with まばたき highlighted
+    pushKey(SDLK_RETURN, true);
+    drain();
+    std::vector<PlatformEvent> commands = receivedOf(PLATFORM_EVENT_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].command, 102);
+}
+
+TEST_F(SdlWindow, AltAloneActivatesTheBarAndEscapeLeavesIt) {
+    keyAnswer = 0;
+    pushKey(SDLK_LALT, true);
+    pushKey(SDLK_LALT, false);
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_RETURN, true); // the game's again
+    drain();
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_COMMAND).empty());
+    std::vector<PlatformEvent> keys = receivedOf(PLATFORM_EVENT_KEY_DOWN);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key, PLATFORM_KEY_RETURN);
+}
+
+TEST_F(SdlWindow, MenuBarMarksAndAttachment) {
+    EXPECT_EQ(platformMenuBarAttached(), 1);
+    platformCheckMenuItem(102, 1);
+    EXPECT_EQ(platformMenuItemChecked(102), 1);
+    EXPECT_EQ(platformMenuItemChecked(103), 0);
+    platformDetachMenuBar();
+    EXPECT_EQ(platformMenuBarAttached(), 0);
+    platformAttachMenuBar();
+    EXPECT_EQ(platformMenuBarAttached(), 1);
+}
+
+TEST_F(SdlWindow, FullScreenCoversTheDisplayAndLeavingRestoresTheWindow) {
+    SDL_Window* window = sdlWindow();
+    ASSERT_NE(window, nullptr);
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 502);
+    ASSERT_EQ(platformEnterFullScreen(), 1);
+    SDL_Rect bounds;
+    SDL_GetDisplayBounds(0, &bounds);
+    int fw = 0, fh = 0;
+    SDL_GetWindowSize(window, &fw, &fh);
+    EXPECT_EQ(fw, bounds.w);
+    EXPECT_EQ(fh, bounds.h);
+    settle();
+    platformLeaveFullScreen();
+    settle();
+    int x2 = 0, y2 = 0, w2 = 0, h2 = 0;
+    SDL_GetWindowPosition(window, &x2, &y2);
+    SDL_GetWindowSize(window, &w2, &h2);
+    EXPECT_EQ(w2, w);
+    EXPECT_EQ(h2, h);
+    EXPECT_EQ(x2, x);
+    EXPECT_EQ(y2, y);
+}
+
+// Runs everywhere: a child process without any display must be told why.
+TEST(SdlStart, WithoutADisplayInitFailsAndSaysSo) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        int ok = platformInit();
+        std::string error = platformLastError();
+        _exit(ok == 0 && error.find("display") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
