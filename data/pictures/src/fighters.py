@@ -1185,7 +1185,15 @@ def mirror_t(C):
 
 def portrait_body(ctx, pid, C, pose, eye_expr=None):
     m = mirror_t(C)
-    inner = "\n".join([scene(ctx, C, pose), pose_back(ctx, C, pose), figure(ctx, C, pose, eye_expr),
+    # a soft shadow of the figure on the background gives the picture some depth
+    fid = ctx.uid("fig")
+    sid = ctx.uid("shade")
+    ctx.defs.append(f'<filter id="{sid}" x="-10%" y="-10%" width="120%" height="120%">'
+                    '<feFlood flood-color="#1a1020" flood-opacity="0.3"/>'
+                    '<feComposite in2="SourceAlpha" operator="in"/></filter>')
+    inner = "\n".join([scene(ctx, C, pose), pose_back(ctx, C, pose),
+                       f'<use href="#{fid}" transform="translate(-8,4)" filter="url(#{sid})"/>',
+                       f'<g id="{fid}">' + figure(ctx, C, pose, eye_expr) + "</g>",
                        pose_front(ctx, C, pose)])
     out = [f'<g transform="{m}">' + inner + "</g>" if m else inner]
     for x, y, rot, s, ch in pose_letters(C, pid, pose):
