@@ -218,6 +218,32 @@ TEST_F(BattleSceneTest, OpponentHitAnimation) {
     EXPECT_EQ(battleTimeLeft(battle), 40);
 }
 
+TEST_F(BattleSceneTest, AnimationTimesSurviveTheClockWrap) {
+    // The phase begins 256 ms before the clock wraps: its 500 and 2000 ms
+    // fall due after the wrap, not at once.
+    writeData();
+    openWindow();
+    headlessSetClock(0xFFFFFF00u);
+    scene = battleSceneCreate("s0a", "e01");
+    ASSERT_NE(scene, nullptr);
+    battle = battleSceneBattle(scene);
+    battleTestShownSurface() = battleSceneScreen(scene);
+    tick();
+    typeWord();
+    ASSERT_EQ(battleScenePhase(scene), BATTLE_SCENE_OPPONENT_HIT);
+    tick();
+    tick();
+    EXPECT_EQ(battleScenePhase(scene), BATTLE_SCENE_OPPONENT_HIT);
+    EXPECT_EQ(portrait(1), fixturePoseColor(1, POSE_STAND));
+    headlessAdvanceClock(501);
+    tick();
+    EXPECT_EQ(portrait(1), fixturePoseColor(1, POSE_DAMAGE));
+    EXPECT_EQ(battleScenePhase(scene), BATTLE_SCENE_OPPONENT_HIT);
+    headlessAdvanceClock(1500); // 2001 ms in all
+    tick();
+    EXPECT_EQ(battleScenePhase(scene), BATTLE_SCENE_TYPING);
+}
+
 TEST_F(BattleSceneTest, PlayerHitAnimation) {
     create();
     tick();
