@@ -47,7 +47,7 @@ protected:
         randomSeed(1);
         takeInputCode();
     }
-    bool writeData() { return data.write(); }
+    bool writeData() { return sceneFixtureWrite(data); }
     bool writeProgressByte(int value) {
         return dir->write("sa", std::string(1, static_cast<char>(value)));
     }

@@ -2,6 +2,12 @@
 
 #include "support/scene_fixture.h"
 
+#include "support/gzip_writer.h"
+
+#include <functional>
+#include <map>
+#include <tuple>
+
 namespace {
 
 FixturePicture balloon(FixtureColor body) {
@@ -36,7 +42,9 @@ std::string sceneList(const std::vector<std::array<std::string, 3>>& entries) {
     return out;
 }
 
-BattleFixture sceneFixtureDefault() {
+namespace {
+
+BattleFixture buildSceneFixture() {
     BattleFixture data = battleFixtureDefault();
     data.addPicture("logo.bgz", fixtureBitmap(FixturePicture(196, 96, SCENE_LOGO_COLOR)));
     data.addPicture("title.bgz", fixtureBitmap(FixturePicture(640, 480, SCENE_TITLE_COLOR)));
@@ -90,4 +98,32 @@ BattleFixture sceneFixtureDefault() {
     data.addText("ikabad", "#start,stop\n#high,Too bad\n#enemy,end\n");
     data.addText("ikalose", "#start,stop\n#high,Again?\n#enemy,none\n");
     return data;
+}
+
+bool writeCompressed(const std::string& path, const std::vector<TarMember>& members) {
+    using Key = std::tuple<std::string, size_t, size_t>;
+    static std::map<Key, std::string> cache;
+    std::vector<TarMember> compressed;
+    compressed.reserve(members.size());
+    for (const TarMember& member : members) {
+        const Key key{member.name, member.bytes.size(), std::hash<std::string>{}(member.bytes)};
+        auto found = cache.find(key);
+        if (found == cache.end()) {
+            found = cache.emplace(key, gzipMember(member.bytes)).first;
+        }
+        compressed.emplace_back(member.name, found->second, member.rawSize);
+    }
+    return tarWriteFile(path, compressed);
+}
+
+} // namespace
+
+BattleFixture sceneFixtureDefault() {
+    static const BattleFixture data = buildSceneFixture();
+    return data;
+}
+
+bool sceneFixtureWrite(const BattleFixture& data) {
+    return writeCompressed("ga", data.pictures) && writeCompressed("wa", data.sounds) &&
+           writeCompressed("ta", data.texts) && writeBytesToFile("type", data.kanaTable);
 }

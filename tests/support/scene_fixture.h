@@ -7,7 +7,7 @@
 //   TempDir dir;
 //   BattleFixture data = sceneFixtureDefault();
 //   data.addText("char", sceneList({{"One", "c1", "story1"}}));
-//   ASSERT_TRUE(data.write());
+//   ASSERT_TRUE(sceneFixtureWrite(data));
 //
 // Story: "char" lists c1 (number 1), c2 (2) and c3 (7): story<n> names the
 // opponent c<n>, after<n> (c<n>'s next script) ends with "#enemy,end".
@@ -35,4 +35,8 @@ constexpr int32_t SCENE_BALLOON_BODY_X = 20, SCENE_BALLOON_BODY_Y = 10;
 // "name,file,event" lines.
 std::string sceneList(const std::vector<std::array<std::string, 3>>& entries);
 
+// Built once per process and copied.
 BattleFixture sceneFixtureDefault();
+// The same files as data.write() (ga, wa, ta, type in the working directory),
+// with each member's compressed form kept for the next test in the process.
+bool sceneFixtureWrite(const BattleFixture& data);

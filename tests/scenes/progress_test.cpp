@@ -1,0 +1,155 @@
+// The progress file "sa": reading, creating, raising only, and surviving a
+// kill at any moment of a write.
+
+#include "scenes/progress.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string fileBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ProgressTest, AMissingFileIsCreatedHoldingZero) {
+    TempDir dir;
+    EXPECT_EQ(readProgress(), 0);
+    EXPECT_EQ(fileBytes("sa"), std::string(1, '\0'));
+}
+
+TEST(ProgressTest, TheStoredByteIsReadUnsigned) {
+    TempDir dir;
+    for (int value : {0, 5, 127, 128, 255}) {
+        ASSERT_TRUE(dir.write("sa", std::string(1, static_cast<char>(value))));
+        EXPECT_EQ(readProgress(), value);
+    }
+}
+
+TEST(ProgressTest, AnEmptyFileReadsAsNoneAndIsLeftAlone) {
+    TempDir dir;
+    ASSERT_TRUE(dir.write("sa", ""));
+    EXPECT_EQ(readProgress(), -1);
+    EXPECT_EQ(fileBytes("sa"), "");
+}
+
+TEST(ProgressTest, OnlyTheFirstByteCounts) {
+    TempDir dir;
+    ASSERT_TRUE(dir.write("sa", "\x04\x09"));
+    EXPECT_EQ(readProgress(), 4);
+}
+
+TEST(ProgressTest, RaisingKeepsTheHigherValue) {
+    struct Case {
+        int stored;
+        int raise;
+        int after;
+    };
+    const Case cases[] = {{5, 3, 5}, {2, 3, 3}, {3, 3, 3}, {0, 7, 7}, {7, 8, 8}, {200, 255, 255}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_TRUE(dir.write("sa", std::string(1, static_cast<char>(c.stored))));
+        raiseProgress(c.raise);
+        EXPECT_EQ(readProgress(), c.after) << c.stored << " raised by " << c.raise;
+        EXPECT_EQ(fileBytes("sa").size(), 1u);
+    }
+}
+
+TEST(ProgressTest, RaisingAnEmptyOrMissingFileWritesOneByte) {
+    {
+        TempDir dir;
+        ASSERT_TRUE(dir.write("sa", ""));
+        raiseProgress(0);
+        EXPECT_EQ(fileBytes("sa"), std::string(1, '\0'));
+    }
+    {
+        TempDir dir;
+        raiseProgress(6);
+        EXPECT_EQ(fileBytes("sa"), "\x06");
+    }
+}
+
+TEST(ProgressTest, NoScratchFileIsLeftBehind) {
+    TempDir dir;
+    raiseProgress(3);
+    raiseProgress(4);
+    EXPECT_EQ(fileBytes("sa.new"), "<missing>");
+}
+
+TEST(ProgressTest, AFileThatCannotBeReadIsNotReplaced) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    TempDir dir;
+    ASSERT_TRUE(dir.write("sa", "\x05"));
+    ASSERT_EQ(chmod("sa", 0), 0);
+    EXPECT_EQ(readProgress(), 0);
+    chmod("sa", 0644);
+    EXPECT_EQ(fileBytes("sa"), "\x05");
+}
+
+TEST(ProgressTest, AFolderThatCannotBeWrittenLeavesProgressZero) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes every folder";
+    }
+    TempDir dir;
+    ASSERT_EQ(chmod(".", 0555), 0);
+    EXPECT_EQ(readProgress(), 0);
+    raiseProgress(4);
+    EXPECT_EQ(readProgress(), 0);
+    chmod(".", 0755);
+}
+
+// A child raises the progress from a known start up to 255, one write after
+// the other, and is killed at a random moment; after every kill "sa" must
+// hold exactly one byte, the start value or one the child stored since.
+TEST(ProgressTest, AKillAtAnyMomentLeavesTheOldOrTheNewValue) {
+    TempDir dir;
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delay(0, 3000); // microseconds
+    int interrupted = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int start = round % 100;
+        ASSERT_TRUE(dir.write("sa", std::string(1, static_cast<char>(start))));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int value = start + 1; value <= 255; ++value) {
+                raiseProgress(value);
+            }
+            for (;;) {
+                pause();
+            }
+        }
+        timespec wait{0, static_cast<long>(delay(random)) * 1000L};
+        nanosleep(&wait, nullptr);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string bytes = fileBytes("sa");
+        ASSERT_EQ(bytes.size(), 1u) << "round " << round << ": " << (bytes == "<missing>" ? "missing" : "empty");
+        const int value = static_cast<uint8_t>(bytes[0]);
+        ASSERT_GE(value, start) << "round " << round;
+        interrupted += value < 255 ? 1 : 0;
+    }
+    RecordProperty("killed_before_the_last_write", interrupted);
+    std::printf("killed before the last write in %d of 200 rounds\n", interrupted);
+}
+
+} // namespace
