@@ -155,6 +155,12 @@ void drawBar(int32_t left, int32_t top, int32_t value) {
     surfaceFillRect(scene.screen, left, top, w, BAR_HEIGHT, 255, 102, 102);
 }
 
+// "%s%s" of the marker and the name, cut to 99 bytes on a character boundary.
+void formListLine(char line[LINE_LIMIT + 1], int32_t i, int32_t k) {
+    std::memcpy(line, i == k ? MARKER_SELECTED : MARKER_OTHER, 2);
+    copyTextCut(line + 2, LINE_LIMIT + 1 - 2, scene.entries[i].name);
+}
+
 void drawSelect(int32_t k) {
     surfaceCopy(scene.screen, scene.frame, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     const int32_t count = entryCount();
@@ -176,8 +182,7 @@ void drawSelect(int32_t k) {
             break; // entries further down lie wholly below the screen
         }
         char line[LINE_LIMIT + 1];
-        std::memcpy(line, i == k ? MARKER_SELECTED : MARKER_OTHER, 2);
-        copyTextCut(line + 2, LINE_LIMIT + 1 - 2, scene.entries[i].name);
+        formListLine(line, i, k);
         surfaceDrawText(scene.screen, line, LIST_LEFT, top, TEXT_BOX);
     }
 }
@@ -323,6 +328,15 @@ int32_t selectSelection() {
 
 const char* selectEntryName(int32_t index) {
     return index >= 0 && index < entryCount() ? scene.entries[index].name : "";
+}
+
+const char* selectListText(int32_t index) {
+    static char line[LINE_LIMIT + 1];
+    line[0] = '\0';
+    if (index >= 0 && index < entryCount()) {
+        formListLine(line, index, scene.selection);
+    }
+    return line;
 }
 
 int selectEyesClosed() {

@@ -29,6 +29,9 @@ int selectIsOpen();
 int32_t selectEntryCount();
 int32_t selectSelection();
 const char* selectEntryName(int32_t index);
+// The list line of an entry as drawn: marker and name, at most 99 bytes
+// (valid until the next call).
+const char* selectListText(int32_t index);
 int selectEyesClosed();
 // Back to the start values of the blink (closed 0, interval 0, clock 0).
 void selectResetBlink();
