@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The installed game as a player meets it: installs the build into a scratch
+# tree, starts the installed launcher with HOME in a scratch folder inside an
+# X server, and checks the player's folder it prepares, the progress file the
+# title writes and a clean exit. Then moves the installation and starts it
+# again: the links must follow, the player's own files and links must stay.
+#
+#   install_test.sh CMAKE BUILD_DIR
+#
+# Uses DISPLAY when it is set, otherwise a private Xvfb. No sound card is
+# needed: SDL plays into its dummy driver.
+set -uo pipefail
+
+cmake_command=$1
+build=$(realpath "$2")
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavine-install.XXXXXX")
+xvfb_pid=""
+game_pid=""
+failures=0
+
+cleanup() {
+  if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
+    kill -KILL "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+  fi
+  if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+die() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/game-*.txt; do
+    [[ -s "$f" ]] && sed "s|^|  $(basename "$f"): |" "$f" >&2
+  done
+  exit 1
+}
+pass() { echo "ok: $*"; }
+
+expected_files="bin/tavine
+libexec/tavine/tavine
+share/applications/tavine.desktop
+share/doc/tavine/README.md
+share/doc/tavine/copyright
+share/icons/hicolor/32x32/apps/tavine.png
+share/tavine/ga
+share/tavine/ta
+share/tavine/type
+share/tavine/wa"
+
+check_tree() { # check_tree ROOT HOW
+  local listed
+  listed=$(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort)
+  if [[ "$listed" == "$expected_files" ]]; then
+    pass "$2 installs the expected files"
+  else
+    fail "$2 installed:"$'\n'"$listed"
+  fi
+  [[ -x "$1/bin/tavine" && -x "$1/libexec/tavine/tavine" ]] || fail "$2: launcher or game not executable"
+}
+
+# ---------------------------------------------------------------- install
+"$cmake_command" --install "$build" --prefix "$work/prefix" >"$work/install-prefix.txt" 2>&1 ||
+  die "cmake --install --prefix failed: $(cat "$work/install-prefix.txt")"
+check_tree "$work/prefix" "--prefix"
+DESTDIR="$work/dest" "$cmake_command" --install "$build" --prefix /usr >"$work/install-destdir.txt" 2>&1 ||
+  die "cmake --install with DESTDIR failed: $(cat "$work/install-destdir.txt")"
+root="$work/dest/usr"
+check_tree "$root" "DESTDIR"
+
+for member in ga wa ta type; do
+  cmp -s "$build/data/$member" "$root/share/tavine/$member" || fail "installed $member differs from the build's"
+done
+if command -v desktop-file-validate >/dev/null; then
+  if out=$(desktop-file-validate "$root/share/applications/tavine.desktop" 2>&1) && [[ -z "$out" ]]; then
+    pass "desktop entry validates"
+  else
+    fail "desktop-file-validate: $out"
+  fi
+fi
+# PNG signature, then the IHDR width and height.
+icon_head=$(od -An -tx1 -N24 "$root/share/icons/hicolor/32x32/apps/tavine.png" | tr -d ' \n')
+if [[ "$icon_head" == 89504e470d0a1a0a0000000d49484452*0000002000000020 ]]; then
+  pass "icon is a 32 x 32 PNG"
+else
+  fail "icon header $icon_head"
+fi
+
+# ---------------------------------------------------------------- launcher refusals
+# No HOME and no XDG_DATA_HOME: nowhere to keep progress.
+out=$(env -u HOME -u XDG_DATA_HOME "$root/bin/tavine" 2>&1)
+rc=$?
+if [[ $rc -ne 0 && "$out" == tavine:* && "$out" == *HOME* ]]; then pass "no HOME: plain message ($out)"; else fail "no HOME: rc $rc, '$out'"; fi
+# A HOME in which nothing can be created (a plain file stands in its way;
+# permissions would not stop a root user).
+touch "$work/not-a-folder"
+out=$(env -u XDG_DATA_HOME HOME="$work/not-a-folder/home" "$root/bin/tavine" 2>&1)
+rc=$?
+if [[ $rc -ne 0 && "$out" == *"cannot create the folder"* ]]; then pass "unusable HOME: plain message"; else fail "unusable HOME: rc $rc, '$out'"; fi
+
+# ---------------------------------------------------------------- X server
+if [[ -z "${DISPLAY:-}" ]]; then
+  command -v Xvfb >/dev/null || die "no DISPLAY and no Xvfb"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -s "$work/display" ]] || die "Xvfb did not start: $(cat "$work/xvfb.txt")"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+fi
+export SDL_AUDIODRIVER=dummy
+
+# run_game NAME LAUNCHER WAIT_FOR_FILE: starts the launcher with the player
+# environment set by the caller, waits for the game's window (and the file,
+# if named), then ends the game with SIGTERM and checks exit code 0.
+run_game() {
+  local name=$1 launcher=$2 wait_file=$3
+  "$launcher" >"$work/game-$name-stdout.txt" 2>"$work/game-$name-stderr.txt" &
+  game_pid=$!
+  local wid=""
+  for _ in $(seq 150); do
+    wid=$(xdotool search --pid "$game_pid" --name Tavine 2>/dev/null | head -n 1)
+    [[ -n "$wid" ]] && break
+    kill -0 "$game_pid" 2>/dev/null || die "$name: the game ended before its window appeared"
+    sleep 0.1
+  done
+  [[ -n "$wid" ]] || die "$name: no window named Tavine within 15 s"
+  pass "$name: window $(xdotool getwindowname "$wid")"
+  if [[ -n "$wait_file" ]]; then
+    for _ in $(seq 150); do
+      [[ -e "$wait_file" ]] && break
+      sleep 0.1
+    done
+    [[ -e "$wait_file" ]] || fail "$name: $(basename "$wait_file") not written within 15 s"
+  fi
+  kill -TERM "$game_pid"
+  local rc=""
+  for _ in $(seq 100); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      wait "$game_pid"
+      rc=$?
+      break
+    fi
+    sleep 0.1
+  done
+  game_pid=""
+  [[ -n "$rc" ]] || die "$name: the game did not end within 10 s of SIGTERM"
+  if [[ $rc -eq 0 ]]; then pass "$name: exit code 0"; else fail "$name: exit code $rc"; fi
+}
+
+check_link() { # check_link LINK TARGET
+  if [[ -L "$1" && "$(readlink "$1")" == "$2" ]]; then
+    return 0
+  fi
+  fail "$1 -> $(readlink "$1" 2>/dev/null || echo '(not a link)'), expected $2"
+  return 1
+}
+
+# ---------------------------------------------------------------- first start
+# A HOME with a space in it, and a relative XDG_DATA_HOME, which must be
+# ignored. The player folder already holds a link of an installation that is
+# gone (replaced), a link of the player's own to a modded "wa" (kept) and a
+# note (untouched).
+home="$work/player home"
+player="$home/.local/share/tavine"
+mkdir -p "$player" "$work/mods"
+cp "$root/share/tavine/wa" "$work/mods/wa"
+ln -s "/gone/usr/share/tavine/ta" "$player/ta"
+ln -s "$work/mods/wa" "$player/wa"
+echo "my notes" >"$player/notes.txt"
+
+export HOME="$home" XDG_DATA_HOME="relative/data"
+run_game first "$root/bin/tavine" "$player/sa"
+all_links=1
+for member in ga ta type; do
+  check_link "$player/$member" "$root/share/tavine/$member" || all_links=0
+done
+check_link "$player/wa" "$work/mods/wa" || all_links=0
+[[ $all_links -eq 1 ]] && pass "first: links to the shared data, the player's own wa link kept"
+[[ "$(cat "$player/notes.txt")" == "my notes" ]] || fail "first: the player's note changed"
+if [[ -f "$player/sa" && "$(od -An -tu1 "$player/sa" | tr -d ' ')" == "0" ]]; then
+  pass "first: the title wrote the progress file (one byte, 0)"
+else
+  fail "first: progress file: $(ls -l "$player/sa" 2>&1)"
+fi
+[[ -e "$player/temp.mid" ]] && fail "first: temp.mid left behind after the quit"
+[[ -n "$(ls -A "$player" | grep -v -x -e ga -e wa -e ta -e type -e sa -e notes.txt)" ]] &&
+  fail "first: stray files: $(ls -A "$player")"
+
+# ---------------------------------------------------------------- moved installation
+# The whole tree moves (a path with a space again); the next start relinks.
+# Progress is kept.
+mkdir -p "$work/moved here"
+mv "$work/dest/usr" "$work/moved here/usr"
+root="$work/moved here/usr"
+printf '\007' >"$player/sa"
+unset XDG_DATA_HOME
+run_game moved "$root/bin/tavine" ""
+all_links=1
+for member in ga ta type; do
+  check_link "$player/$member" "$root/share/tavine/$member" || all_links=0
+done
+check_link "$player/wa" "$work/mods/wa" || all_links=0
+[[ $all_links -eq 1 ]] && pass "moved: links follow the installation"
+[[ "$(od -An -tu1 "$player/sa" | tr -d ' ')" == "7" ]] || fail "moved: progress changed to $(od -An -tu1 "$player/sa")"
+
+if [[ $failures -gt 0 ]]; then
+  die "$failures check(s) failed"
+fi
+echo "all install checks passed"
