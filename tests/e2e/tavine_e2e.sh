@@ -152,13 +152,19 @@ if near "$(pixel start $((gx + 320)) $((gy + 200)))" 127 106 128 3 &&
   pass "the current screen shows, aligned to the game area (stand-in scene picture)"
   read -r distinct _ < <("$probe" "$work/start.xwd" stats "$((gx + 40))" "$((gy + 40))" 400 20)
   [[ "$distinct" -ge 20 ]] && pass "the Japanese title text is drawn ($distinct colours)" || fail "no text drawn at the top"
+elif [[ -n "$data" ]]; then
+  # The game itself: its logo, then the title menu.
+  distinct=0
+  for _ in $(seq 30); do
+    read -r distinct _ < <("$probe" "$work/start.xwd" stats "$gx" "$gy" 640 480)
+    [[ "$distinct" -ge 2 ]] && break
+    sleep 0.2
+    shot start
+  done
+  [[ "$distinct" -ge 2 ]] && pass "the current screen shows ($distinct colours: the logo)" ||
+    fail "the game area stays blank"
 else
-  read -r distinct _ < <("$probe" "$work/start.xwd" stats "$gx" "$gy" 640 480)
-  if [[ -n "$data" && "$distinct" -ge 2 ]]; then
-    pass "the current screen shows ($distinct colours)"
-  else
-    echo "note: not the stand-in scene; the game area has $distinct colours"
-  fi
+  echo "note: no game data and not the stand-in scene; the game area stays black"
 fi
 
 # Keys reach the game through the latch.
@@ -189,6 +195,34 @@ if [[ "$standin" -eq 1 ]]; then
     n=$((n + 1))
   done
   cp "$shots/key.png" "$shots/keys_done.png"
+elif [[ -n "$data" ]]; then
+  # Wait for the title to stand still after the logo and the wipe, then Down
+  # moves its cursor.
+  still=0
+  shot title
+  for _ in $(seq 40); do
+    sleep 0.5
+    shot title_next
+    if [[ "$("$probe" "$work/title_next.xwd" diff "$work/title.xwd" "$gx" "$gy" 640 480)" -eq 0 &&
+          "$("$probe" "$work/title_next.xwd" diff "$work/start.xwd" "$gx" "$gy" 640 480)" -gt 10000 ]]; then
+      still=1
+      break
+    fi
+    cp "$work/title_next.xwd" "$work/title.xwd"
+  done
+  [[ "$still" -eq 1 ]] || fail "the title never stood still after the logo"
+  xdotool key Down
+  moved=0
+  for _ in $(seq 30); do
+    sleep 0.1
+    shot title_down
+    moved="$("$probe" "$work/title_down.xwd" diff "$work/title.xwd" "$gx" "$gy" 640 480)"
+    [[ "$moved" -gt 0 ]] && break
+  done
+  [[ "$moved" -gt 0 ]] && pass "keys reach the game: Down moves the title cursor ($moved pixels)" ||
+    fail "Down changed nothing on the title"
+  xdotool key Up
+  sleep 0.3
 fi
 
 # Alt+Enter: full screen over the whole display, the picture scaled; again:
@@ -252,16 +286,22 @@ sleep 0.5
 # Idle: how much of one core the frame loop takes on a still screen.
 if [[ "$idle_seconds" -gt 0 ]]; then
   clk="$(getconf CLK_TCK)"
+  # The whole process, and its main thread alone (the frame loop; music is
+  # synthesised on threads of its own).
   read -r -a before < <(cat "/proc/$game_pid/stat")
+  read -r -a before_main < <(cat "/proc/$game_pid/task/$game_pid/stat")
   start_ns="$(date +%s%N)"
   sleep "$idle_seconds"
   read -r -a after < <(cat "/proc/$game_pid/stat")
+  read -r -a after_main < <(cat "/proc/$game_pid/task/$game_pid/stat")
   end_ns="$(date +%s%N)"
   # Fields 14 and 15 (utime, stime); the name field holds no spaces here.
   used=$(((after[13] + after[14]) - (before[13] + before[14])))
+  used_main=$(((after_main[13] + after_main[14]) - (before_main[13] + before_main[14])))
   elapsed_ms=$(((end_ns - start_ns) / 1000000))
-  echo "idle: $((used * 1000 / clk)) ms of CPU in $elapsed_ms ms" \
-       "($(awk -v u="$used" -v c="$clk" -v e="$elapsed_ms" 'BEGIN {printf "%.2f", 100 * u / c * 1000 / e}') % of one core)"
+  percent() { awk -v u="$1" -v c="$clk" -v e="$elapsed_ms" 'BEGIN {printf "%.2f", 100 * u / c * 1000 / e}'; }
+  echo "idle: $((used * 1000 / clk)) ms of CPU in $elapsed_ms ms ($(percent "$used") % of one core)," \
+       "frame loop thread $((used_main * 1000 / clk)) ms ($(percent "$used_main") %)"
   # The stand-in scene reports its tick count once a second: the rate over
   # the reports that fall inside the idle time.
   if [[ "$standin" -eq 1 ]]; then
