@@ -15,6 +15,13 @@
 #include <unistd.h>
 #include <vector>
 
+// The graphics drivers SDL loads keep a few small allocations for the life
+// of the process, which only look lost once the driver has been unloaded:
+// keeping every library loaded lets the leak checker see them as in use.
+// D-Bus, which SDL starts, keeps one such block of its own.
+extern "C" int dlclose(void*) { return 0; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 std::vector<PlatformEvent> received;

@@ -9,6 +9,16 @@ namespace {
 iconv_t converter = reinterpret_cast<iconv_t>(-1);
 bool converterTried = false;
 
+struct ConverterLifetime {
+    ~ConverterLifetime() {
+        if (converter != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(converter);
+            converter = reinterpret_cast<iconv_t>(-1);
+        }
+    }
+};
+ConverterLifetime lifetime;
+
 const char REPLACEMENT[] = "\xEF\xBF\xBD"; // U+FFFD
 
 // Used when iconv has no CP932: ASCII passes, everything else is replaced.

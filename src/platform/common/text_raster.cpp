@@ -55,6 +55,41 @@ using FaceKey = std::tuple<std::string, int, int32_t, bool>;
 std::map<std::pair<std::string, bool>, FaceChoice> choices;
 std::map<FaceKey, std::unique_ptr<SharedFace>> faces;
 bool fontconfigReady = false;
+bool ttfStartedHere = false;
+bool rasterEnded = false; // the process is ending: the faces are gone
+
+void closeSharedFace(SharedFace& face) {
+    if (face.measure != nullptr && face.measure != face.ttf) {
+        TTF_CloseFont(face.measure);
+    }
+    if (face.ttf != nullptr) {
+        TTF_CloseFont(face.ttf);
+    }
+    face.ttf = nullptr;
+    face.measure = nullptr;
+}
+
+// Faces stay open while the process runs (fonts come and go with every
+// scene); at its end everything is given back, so that leak checkers see
+// only real leaks.
+struct RasterLifetime {
+    ~RasterLifetime() {
+        for (auto& [key, face] : faces) {
+            closeSharedFace(*face);
+        }
+        faces.clear();
+        choices.clear();
+        if (ttfStartedHere && TTF_WasInit() != 0) {
+            TTF_Quit();
+        }
+        if (fontconfigReady) {
+            FcFini();
+            fontconfigReady = false;
+        }
+        rasterEnded = true;
+    }
+};
+RasterLifetime lifetime;
 
 bool coversJapanese(FcPattern* pattern) {
     FcCharSet* charset = nullptr;
@@ -193,8 +228,11 @@ SharedFace* openFace(const FaceChoice& choice, int32_t cellHeight) {
     if (known != faces.end()) {
         return known->second.get();
     }
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        return nullptr;
+    if (TTF_WasInit() == 0) {
+        if (TTF_Init() != 0) {
+            return nullptr;
+        }
+        ttfStartedHere = true;
     }
     TTF_Font* ttf = TTF_OpenFontIndex(choice.file.c_str(), cellHeight, choice.index);
     if (ttf == nullptr) {
@@ -292,7 +330,7 @@ struct PlatformFont {
 };
 
 PlatformFont* platformFontCreate(const char* faceName, int32_t height, int32_t weight) {
-    if (height <= 0 || height > 1024) {
+    if (rasterEnded || height <= 0 || height > 1024) {
         return nullptr;
     }
     std::string family = textCp932ToUtf8(faceName);
@@ -316,14 +354,14 @@ void platformFontDestroy(PlatformFont* font) {
     }
     // The face stays open for the next font of the same size: scenes make
     // and drop their fonts on every open and close.
-    if (font->face != nullptr) {
+    if (font->face != nullptr && !rasterEnded) {
         --font->face->references;
     }
     delete font;
 }
 
 int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) {
-    if (font == nullptr || font->face == nullptr || text == nullptr) {
+    if (rasterEnded || font == nullptr || font->face == nullptr || text == nullptr) {
         return 0;
     }
     size_t bytes = textLength(text, length);
@@ -357,7 +395,7 @@ int platformTextRender(PlatformFont* font, const char* text, int32_t length, Pla
         return 0;
     }
     *mask = PlatformTextMask{};
-    if (font == nullptr || font->face == nullptr || text == nullptr) {
+    if (rasterEnded || font == nullptr || font->face == nullptr || text == nullptr) {
         return 0;
     }
     SharedFace* face = font->face;
@@ -399,10 +437,7 @@ void textRasterShutdown() {
     // Faces still referenced by live fonts are kept; the rest are closed.
     for (auto it = faces.begin(); it != faces.end();) {
         if (it->second->references <= 0) {
-            if (it->second->measure != it->second->ttf) {
-                TTF_CloseFont(it->second->measure);
-            }
-            TTF_CloseFont(it->second->ttf);
+            closeSharedFace(*it->second);
             it = faces.erase(it);
         } else {
             ++it;
