@@ -241,6 +241,15 @@ TEST_F(SdlWindow, CloseLeftToDefaultDestroysTheWindowAndQuits) {
     EXPECT_EQ(received[1].type, PLATFORM_EVENT_DESTROY);
 }
 
+TEST_F(SdlWindow, AltF4LeftToDefaultClosesTheWindow) {
+    keyAnswer = 0;
+    pushKey(SDLK_LALT, true);
+    pushKey(SDLK_F4, true);
+    EXPECT_EQ(drain(), -1);
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_CLOSE).size(), 1u);
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_DESTROY).size(), 1u);
+}
+
 TEST_F(SdlWindow, TerminationSignalBecomesClose) {
     closeAnswer = 1; // the game keeps its window
     std::raise(SIGTERM);

@@ -354,6 +354,8 @@ public:
         finish();
     }
 
+    void focusLost() override { cancel(); }
+
 private:
     static char letterOf(SDL_Keycode key) {
         if (key >= SDLK_a && key <= SDLK_z) {

@@ -40,6 +40,7 @@ struct Queued {
     PlatformEvent event;
     int32_t menuIndex = -1;
     bool fromKeyboard = false;
+    bool closeKey = false; // Alt+F4: closes the window unless the game handles it
 };
 
 struct State {
@@ -373,6 +374,7 @@ void translate(const SDL_Event& e) {
             event.type = PLATFORM_EVENT_KEY_DOWN;
         }
         push(event);
+        state.queue.back().closeKey = event.type == PLATFORM_EVENT_SYSTEM_KEY_DOWN && key == SDLK_F4;
         break;
     }
     case SDL_KEYUP:
@@ -578,7 +580,7 @@ void sdlRunModal(SdlOverlay* overlay) {
                                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         showTexture();
                     } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        overlay->cancel();
+                        overlay->focusLost();
                     }
                     break;
                 case SDL_KEYDOWN:
@@ -871,7 +873,11 @@ int platformDispatchEvent(int32_t* exitCode) {
             return 1;
         }
         if (deliver(queued.event) == 0) {
-            defaultProcessing(queued.event);
+            if (queued.closeKey) {
+                pushClose();
+            } else {
+                defaultProcessing(queued.event);
+            }
         }
         return 1;
     }

@@ -55,6 +55,8 @@ struct SdlOverlay {
     virtual void mouseButton(int32_t x, int32_t y, uint8_t button, bool down) = 0;
     // The window is going away or the player asked to close: end at once.
     virtual void cancel() = 0;
+    // The window lost the keyboard: a menu closes, a message box stays.
+    virtual void focusLost() {}
     bool done = false;
     bool dirty = false;
 };
