@@ -17,7 +17,9 @@ tavine="$(realpath "$1")"
 probe="$(realpath "$2")"
 mkdir -p "$3"
 shots="$(realpath "$3")"
-data="${4:+$(realpath "$4")}"
+data=""
+# The game's data is used only when it has been built.
+[[ -n "${4:-}" && -f "$4/ga" ]] && data="$(realpath "$4")"
 idle_seconds="${TAVINE_E2E_IDLE_SECONDS:-0}"
 
 mkdir -p "$shots"
