@@ -123,11 +123,11 @@ TEST_F(SelectTest, PortraitBarsAndFrameOfTheSelectedEntry) {
     EXPECT_EQ(pixel(PORTRAIT_X + 1, PORTRAIT_Y + 1), fixturePoseColor(1, POSE_STAND));
     EXPECT_EQ(pixel(10, 10), SCENE_SFRAME_COLOR);
     const FixtureColor bar{255, 102, 102};
-    // offense 3, defense 4, speed 5, time 6: 10 pixels a unit, 17 rows.
+    // offense 20, defense 19, speed 18, time 6: 10 pixels a unit, 17 rows.
     struct Bar {
         int32_t x, y, units;
     };
-    for (const Bar& b : {Bar{405, 299, 3}, Bar{405, 323, 4}, Bar{404, 347, 5}, Bar{404, 371, 6}}) {
+    for (const Bar& b : {Bar{405, 299, 20}, Bar{405, 323, 19}, Bar{404, 347, 18}, Bar{404, 371, 6}}) {
         EXPECT_EQ(pixel(b.x, b.y), bar) << b.y;
         EXPECT_EQ(pixel(b.x + 10 * b.units - 1, b.y + 16), bar) << b.y;
         EXPECT_EQ(pixel(b.x + 10 * b.units, b.y), SCENE_SFRAME_COLOR) << b.y;

@@ -29,6 +29,7 @@ struct Driver {
     int32_t moves = 0; // arrow presses on the current title or list
     BattleScene* battle = nullptr;
     bool closing = false;
+    bool quitAsked = false;
 };
 
 Driver driver;
@@ -53,13 +54,19 @@ bool isList(int32_t state) {
            state == SCENE_STAFF_LIST;
 }
 
+void closeWindow() {
+    driver.report->heldAtQuit = sceneHeld();
+    driver.report->musicCallsAtQuit = headlessMusicCalls().size();
+    driver.closing = true;
+    shellClose();
+}
+
 void fail(const std::string& why) {
     if (driver.report->failure.empty()) {
         driver.report->failure = why;
     }
     if (!driver.closing) {
-        driver.closing = true;
-        shellClose();
+        closeWindow();
     }
 }
 
@@ -91,8 +98,7 @@ void act(int32_t state) {
     }
     if (state == SCENE_TITLE) {
         if (driver.goal >= plan.size()) {
-            driver.closing = true;
-            shellClose();
+            closeWindow();
             return;
         }
         const int32_t entry = plan[driver.goal].titleEntry;
@@ -164,6 +170,11 @@ void driverTick(int32_t request) {
         ++report.heldMismatches;
     }
     watchBattle(state);
+    if (state == driver.options.quitInState) {
+        driver.quitAsked = true;
+        closeWindow();
+        return;
+    }
     if (platformMilliseconds() > driver.options.virtualLimit) {
         fail("out of time in state " + std::to_string(state));
         return;
@@ -206,8 +217,11 @@ PlayReport playGame(const std::vector<PlayGoal>& plan, const PlayOptions& option
     shellSetHooks(nullptr);
     report.virtualMilliseconds = platformMilliseconds();
     report.messageBoxes = headlessMessageBoxes().size();
-    if (report.failure.empty() && driver.goal < plan.size()) {
+    if (report.failure.empty() && driver.goal < plan.size() && !driver.quitAsked) {
         report.failure = "stopped at goal " + std::to_string(driver.goal);
+    }
+    if (report.failure.empty() && options.quitInState >= 0 && !driver.quitAsked) {
+        report.failure = "never reached state " + std::to_string(options.quitInState);
     }
     if (report.failure.empty() && sceneState() != SCENE_FINISHED) {
         report.failure = "the flow did not finish (state " + std::to_string(sceneState()) + ")";

@@ -9,6 +9,9 @@
 //   PlayReport report = playGame({{TITLE_STORY, 0}, {TITLE_STORY, 1}});
 //   EXPECT_TRUE(report.completed) << report.failure;
 //
+// With quitInState the driver closes the window as soon as the flow enters
+// that state; the game then counts as completed when it quit cleanly there.
+//
 // A goal is done when the flow comes back to where a new choice is made:
 // the title (story) or the mode's list (training, extras, staff). Between
 // goals the driver leaves a list with Escape when the next goal is in
@@ -34,6 +37,7 @@ struct PlayOptions {
     bool typeGuide = true;                 // false: never type, lose every battle
     uint32_t millisecondsPerFrame = 10;
     uint32_t virtualLimit = 4u * 3600u * 1000u; // give up after this much game time
+    int32_t quitInState = -1; // close the window the first time this state is entered
 };
 
 struct PlayReport {
@@ -45,6 +49,8 @@ struct PlayReport {
     int64_t frames = 0;
     uint32_t virtualMilliseconds = 0;
     size_t messageBoxes = 0;
+    int32_t heldAtQuit = -1;   // sceneHeld() just before the window was closed
+    size_t musicCallsAtQuit = 0;
 };
 
 // Resets the headless backend, the shell, the settings and the scenes first.
