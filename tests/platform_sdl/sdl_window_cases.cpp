@@ -377,6 +377,20 @@ TEST_F(SdlWindow, FullScreenCoversTheDisplayAndLeavingRestoresTheWindow) {
     EXPECT_EQ(y2, y);
 }
 
+TEST_F(SdlWindow, SecondSignalBeforeTheFirstIsSeenEndsTheProcess) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::raise(SIGTERM); // not yet looked at by the frame loop
+        std::raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
 // Runs everywhere: a child process without any display must be told why.
 TEST(SdlStart, WithoutADisplayInitFailsAndSaysSo) {
     pid_t child = fork();

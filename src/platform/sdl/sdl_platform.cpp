@@ -81,7 +81,16 @@ struct State {
 State state;
 volatile sig_atomic_t closeSignalled = 0;
 
-void onSignal(int) { closeSignalled = 1; }
+// The first signal asks the game to close; a second one before the game
+// has even looked at the first ends a process that no longer responds.
+void onSignal(int signalNumber) {
+    if (closeSignalled) {
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+        return;
+    }
+    closeSignalled = 1;
+}
 
 void installSignalHandlers() {
     struct sigaction action {};
