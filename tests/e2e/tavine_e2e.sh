@@ -119,8 +119,11 @@ gx=$wx
 gy=$((wy + bar))
 
 shot_count=0
-shot() { # shot NAME: a dump of the whole screen in $work/NAME.xwd, and a PNG of the window
+grab() { # grab NAME: a dump of the whole screen in $work/NAME.xwd
   xwd -root -silent >"$work/$1.xwd" || die "xwd failed"
+}
+shot() { # shot NAME: the same, and a PNG of the window to look at
+  grab "$1"
   "$probe" "$work/$1.xwd" png "$shots/$1.png" "$wx" "$wy" "$ww" "$wh" || die "xwd_probe could not write $1.png"
   shot_count=$((shot_count + 1))
 }
@@ -161,8 +164,9 @@ elif [[ -n "$data" ]]; then
     read -r distinct _ < <("$probe" "$work/start.xwd" stats "$gx" "$gy" 640 480)
     [[ "$distinct" -ge 2 ]] && break
     sleep 0.2
-    shot start
+    grab start
   done
+  shot logo
   [[ "$distinct" -ge 2 ]] && pass "the current screen shows ($distinct colours: the logo)" ||
     fail "the game area stays blank"
 else
@@ -189,14 +193,14 @@ if [[ "$standin" -eq 1 ]]; then
     got=""
     for _ in $(seq 30); do
       sleep 0.1
-      shot key
+      grab key
       got="$(shown_code key)"
       [[ "$got" == "$want" ]] && break
     done
     [[ "$got" == "$want" ]] && pass "key $key reaches the game as code $got" || fail "key $key shows code $got, not $want"
     n=$((n + 1))
   done
-  cp "$shots/key.png" "$shots/keys_done.png"
+  shot keys_done
 elif [[ -n "$data" ]]; then
   # Wait for the title to stand still after the logo and the wipe, then Down
   # moves its cursor.
@@ -204,7 +208,7 @@ elif [[ -n "$data" ]]; then
   shot title
   for _ in $(seq 40); do
     sleep 0.5
-    shot title_next
+    grab title_next
     if [[ "$("$probe" "$work/title_next.xwd" diff "$work/title.xwd" "$gx" "$gy" 640 480)" -eq 0 &&
           "$("$probe" "$work/title_next.xwd" diff "$work/start.xwd" "$gx" "$gy" 640 480)" -gt 10000 ]]; then
       still=1
@@ -213,14 +217,16 @@ elif [[ -n "$data" ]]; then
     cp "$work/title_next.xwd" "$work/title.xwd"
   done
   [[ "$still" -eq 1 ]] || fail "the title never stood still after the logo"
+  shot title
   xdotool key Down
   moved=0
   for _ in $(seq 30); do
     sleep 0.1
-    shot title_down
+    grab title_down
     moved="$("$probe" "$work/title_down.xwd" diff "$work/title.xwd" "$gx" "$gy" 640 480)"
     [[ "$moved" -gt 0 ]] && break
   done
+  shot title_down
   [[ "$moved" -gt 0 ]] && pass "keys reach the game: Down moves the title cursor ($moved pixels)" ||
     fail "Down changed nothing on the title"
   xdotool key Up
@@ -343,12 +349,7 @@ wait_for_end() { # wait_for_end HOW
 
 # First session: "ゲームの終了", the last of the three items of the first menu.
 open_main_menu
-menu_height=0
-for dy in $(seq 0 150); do
-  row="$("$probe" "$work/menu.xwd" diff "$work/before_menu.xwd" "$((wx + 2))" "$((gy + dy))" 120 1)"
-  [[ "$row" -eq 0 ]] && break
-  menu_height=$((dy + 1))
-done
+menu_height="$("$probe" "$work/menu.xwd" diffrows "$work/before_menu.xwd" "$((wx + 2))" "$gy" 120 150)"
 if [[ "$menu_height" -ge 30 ]]; then
   xdotool mousemove "$((wx + 40))" "$((gy + menu_height * 5 / 6))" click 1
   wait_for_end "the exit command"

@@ -5,6 +5,8 @@
 //   xwd_probe DUMP probe X Y [X Y ...]       prints "r g b" for each point
 //   xwd_probe DUMP stats X Y W H             prints "distinct r g b count" (commonest colour)
 //   xwd_probe DUMP diff OTHER X Y W H        prints how many pixels differ
+//   xwd_probe DUMP diffrows OTHER X Y W H    prints how many rows from Y on differ, up to
+//                                            the first row that is the same in both
 // Coordinates are pixels of the dump, origin at the top left.
 
 #include <zlib.h>
@@ -137,7 +139,7 @@ bool clipRect(const Image& image, int32_t& x, int32_t& y, int32_t& w, int32_t& h
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: xwd_probe DUMP size|png OUT [X Y W H]|probe X Y...|stats X Y W H|diff OTHER X Y W H\n");
+    std::fprintf(stderr, "usage: xwd_probe DUMP size|png OUT [X Y W H]|probe X Y...|stats X Y W H|diff[rows] OTHER X Y W H\n");
     return 2;
 }
 
@@ -201,6 +203,25 @@ int main(int argc, char** argv) {
         }
         std::printf("%zu %u %u %u %lld\n", counts.size(), best >> 16, (best >> 8) & 0xFF, best & 0xFF,
                     static_cast<long long>(bestCount));
+        return 0;
+    }
+    if (command == "diffrows" && argc == 8) {
+        Image other;
+        if (!readXwd(argv[3], other)) {
+            return 1;
+        }
+        int32_t x = num(4), y = num(5), w = num(6), h = num(7);
+        if (!clipRect(image, x, y, w, h) || !clipRect(other, x, y, w, h)) {
+            return 1;
+        }
+        int32_t rows = 0;
+        for (int32_t j = y; j < y + h; ++j) {
+            if (std::memcmp(image.at(x, j), other.at(x, j), size_t(w) * 3) == 0) {
+                break;
+            }
+            ++rows;
+        }
+        std::printf("%d\n", rows);
         return 0;
     }
     if (command == "diff" && argc == 8) {
