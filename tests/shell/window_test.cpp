@@ -4,6 +4,8 @@
 
 #include "shell_fixture.h"
 
+#include "support/temp_dir.h"
+
 #include <cstring>
 
 namespace {
@@ -200,6 +202,29 @@ TEST_F(WindowTest, OtherEventsGoToTheDefaultProcessing) {
     EXPECT_EQ(shellWindowProc(event(PLATFORM_EVENT_CLOSE)), 0);
     EXPECT_EQ(shellWindowProc(event(PLATFORM_EVENT_NONE)), 0);
     EXPECT_EQ(shellWindowProc(event(PLATFORM_EVENT_KEY_DOWN, PLATFORM_KEY_F10)), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The whole program's path with the game's own scene flow, in a folder
+// without data files: the start tick makes the base screen, painting shows
+// it, and the close runs the quit tick, after which the flow has finished.
+TEST_F(WindowTest, TheGameStartsPaintsAndQuitsWithItsOwnSceneFlow) {
+    shellSetHooks(nullptr);
+    TempDir dir;
+    ASSERT_EQ(shellCreateWindow(), 1);
+    EXPECT_NE(currentScreen(), nullptr);
+    platformShowWindow();
+    EXPECT_GE(headlessPresentCount(), 1);
+    EXPECT_EQ(headlessLastFrame().width, 640);
+    EXPECT_EQ(headlessLastFrame().height, 480);
+    headlessPushKey(PLATFORM_KEY_RETURN);
+    push(PLATFORM_EVENT_CLOSE);
+    EXPECT_EQ(shellRunFrameLoop(), 0);
+    EXPECT_EQ(sceneState(), SCENE_FINISHED);
+    EXPECT_FALSE(headlessWindowExists());
 }
 
 } // namespace
