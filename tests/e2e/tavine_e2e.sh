@@ -102,6 +102,12 @@ sleep 0.5
 title="$(xdotool getwindowname "$wid")"
 [[ "$title" == "Tavine～" ]] && pass "window title is $title" || fail "window title is '$title', not 'Tavine～'"
 
+if xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q "Icon (32 x 32)"; then
+  pass "the window carries the 32 x 32 icon"
+else
+  fail "the window has no 32 x 32 icon"
+fi
+
 geometry() {
   xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                              /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
