@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -389,6 +390,114 @@ TEST_F(SdlWindow, SecondSignalBeforeTheFirstIsSeenEndsTheProcess) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+struct Snapshot {
+    std::vector<uint32_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x] & 0xFFFFFFu; }
+    // Pixels of the rectangle darker than mid-grey: text drawn there.
+    int32_t darkIn(int32_t x0, int32_t y0, int32_t w, int32_t h) const {
+        int32_t dark = 0;
+        for (int32_t y = y0; y < y0 + h; ++y) {
+            for (int32_t x = x0; x < x0 + w; ++x) {
+                uint32_t p = at(x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60) {
+                    ++dark;
+                }
+            }
+        }
+        return dark;
+    }
+};
+
+Snapshot snapshot() {
+    Snapshot shot;
+    EXPECT_TRUE(sdlSnapshot(&shot.pixels, &shot.width, &shot.height));
+    return shot;
+}
+
+const uint32_t PICTURE_GREY = 0x5A5A5A; // what recordingProc presents
+
+TEST_F(SdlWindow, WindowShowsTheBarAboveThePicture) {
+    Snapshot shot = snapshot();
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 502);
+    EXPECT_EQ(shot.at(0, 22), PICTURE_GREY);
+    EXPECT_EQ(shot.at(639, 501), PICTURE_GREY);
+    EXPECT_NE(shot.at(320, 10), PICTURE_GREY);
+    EXPECT_GT(shot.darkIn(0, 0, 200, 21), 20);      // the bar's item texts
+    EXPECT_EQ(shot.darkIn(400, 0, 240, 21), 0);     // and nothing past them
+    platformDetachMenuBar();
+    shot = snapshot();
+    EXPECT_EQ(shot.darkIn(0, 0, 200, 21), 0);
+}
+
+Snapshot seenInsideBox;
+bool snapshotOnTimer = false;
+
+int snapshottingProc(const PlatformEvent& event) {
+    if (event.type == PLATFORM_EVENT_TIMER && snapshotOnTimer) {
+        snapshotOnTimer = false;
+        seenInsideBox = snapshot();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&e);
+        return 1;
+    }
+    return recordingProc(event);
+}
+
+TEST_F(SdlWindow, MessageBoxIsDrawnOverThePicture) {
+    platformShutdown();
+    ASSERT_EQ(platformInit(), 1);
+    PlatformWindowDesc desc{"t", nullptr, &bar, snapshottingProc};
+    ASSERT_EQ(platformCreateWindow(desc), 1);
+    platformShowWindow();
+    snapshotOnTimer = true;
+    platformSetTimer(1, 1);
+    platformMessageBox("A rather long line of text in the box", "credit", PLATFORM_MESSAGE_WARNING);
+    ASSERT_EQ(seenInsideBox.width, 640);
+    EXPECT_NE(seenInsideBox.at(320, 262), PICTURE_GREY); // the panel in the middle
+    EXPECT_EQ(seenInsideBox.at(5, 400), PICTURE_GREY);   // the picture around it
+    EXPECT_GT(seenInsideBox.darkIn(100, 150, 440, 200), 100);
+    platformKillTimer(1);
+    Snapshot after = snapshot();
+    EXPECT_EQ(after.at(320, 262), PICTURE_GREY); // gone once closed
+}
+
+TEST_F(SdlWindow, FullScreenScalesThePictureWithBlackBars) {
+    ASSERT_EQ(platformEnterFullScreen(), 1);
+    settle();
+    Snapshot shot = snapshot();
+    SDL_Rect bounds;
+    SDL_GetDisplayBounds(0, &bounds);
+    ASSERT_EQ(shot.width, bounds.w);
+    ASSERT_EQ(shot.height, bounds.h);
+    // The picture keeps 4:3, centred; the rest is black and there is no bar.
+    int32_t pictureHeight = std::min(bounds.h, bounds.w * 3 / 4);
+    int32_t pictureWidth = pictureHeight * 4 / 3;
+    int32_t top = (bounds.h - pictureHeight) / 2;
+    int32_t left = (bounds.w - pictureWidth) / 2;
+    EXPECT_EQ(shot.at(bounds.w / 2, bounds.h / 2), PICTURE_GREY);
+    EXPECT_EQ(shot.at(left + 1, top + 1), PICTURE_GREY);
+    EXPECT_EQ(shot.at(left + pictureWidth - 2, top + pictureHeight - 2), PICTURE_GREY);
+    if (top > 0) {
+        EXPECT_EQ(shot.at(bounds.w / 2, top - 1), 0u);
+        EXPECT_EQ(shot.at(bounds.w / 2, top + pictureHeight), 0u);
+    }
+    if (left > 0) {
+        EXPECT_EQ(shot.at(left - 1, bounds.h / 2), 0u);
+    }
+    platformLeaveFullScreen();
+    settle();
+    shot = snapshot();
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 502);
+    EXPECT_GT(shot.darkIn(0, 0, 200, 21), 20);
 }
 
 // Runs everywhere: a child process without any display must be told why.

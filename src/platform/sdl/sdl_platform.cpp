@@ -182,10 +182,7 @@ SDL_Rect fullScreenTarget() {
 }
 
 // Shows the texture as it is (after an expose, or after composing).
-void showTexture() {
-    if (state.renderer == nullptr || state.texture == nullptr) {
-        return;
-    }
+void drawTexture() {
     SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
     SDL_RenderClear(state.renderer);
     SDL_Rect source = sdlVisibleRect();
@@ -195,6 +192,13 @@ void showTexture() {
     } else {
         SDL_RenderCopy(state.renderer, state.texture, &source, &source);
     }
+}
+
+void showTexture() {
+    if (state.renderer == nullptr || state.texture == nullptr) {
+        return;
+    }
+    drawTexture();
     SDL_RenderPresent(state.renderer);
 }
 
@@ -529,6 +533,24 @@ void destroyWindowObjects() {
 // ---------------------------------------------------------------- between the parts
 
 SDL_Window* sdlWindow() { return state.window; }
+
+bool sdlSnapshot(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
+    if (state.renderer == nullptr || state.texture == nullptr) {
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(state.renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return false;
+    }
+    drawTexture();
+    pixels->assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    bool read = SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4) == 0;
+    SDL_RenderPresent(state.renderer);
+    *width = w;
+    *height = h;
+    return read;
+}
 
 bool sdlWindowAvailable() { return state.window != nullptr && state.texture != nullptr; }
 

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 constexpr int32_t SDL_GAME_WIDTH = 640;
 constexpr int32_t SDL_GAME_HEIGHT = 480;
@@ -67,6 +68,8 @@ void sdlRunModal(SdlOverlay* overlay);
 bool sdlWindowAvailable();
 // The SDL window itself, null when there is none (for tests and tools).
 SDL_Window* sdlWindow();
+// What the window shows now, as ARGB pixels of the window's drawable.
+bool sdlSnapshot(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
 // The part of the canvas on screen: the whole canvas in a window, the game
 // area alone in full screen.
 SDL_Rect sdlVisibleRect();
