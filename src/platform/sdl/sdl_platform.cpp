@@ -552,7 +552,11 @@ bool sdlSnapshot(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height)
     return read;
 }
 
-bool sdlWindowAvailable() { return state.window != nullptr && state.texture != nullptr; }
+bool sdlWindowAvailable() {
+    // A modal loop over a window nobody can see would wait for ever.
+    return state.window != nullptr && state.texture != nullptr &&
+           (SDL_GetWindowFlags(state.window) & SDL_WINDOW_SHOWN) != 0;
+}
 
 SDL_Rect sdlVisibleRect() {
     if (state.fullScreen) {
