@@ -21,7 +21,10 @@ namespace {
 // Characters a face must have to be taken as Japanese.
 const FcChar32 JAPANESE_PROBES[] = {0x3042 /* あ */, 0x6F22 /* 漢 */};
 const char FALLBACK_FAMILY[] = "IPAGothic";
-const size_t LINE_CACHE_LIMIT = 512;
+// Rendered lines kept per face: a screen draws a few dozen different lines;
+// a line of 20-pixel text is about 8 KiB of coverage.
+const size_t LINE_CACHE_LIMIT = 128;
+const size_t WIDTH_CACHE_LIMIT = 1024;
 
 struct FaceChoice {
     std::string file;
@@ -383,7 +386,7 @@ int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) 
             width += advance;
         }
     }
-    if (face->widths.size() >= LINE_CACHE_LIMIT) {
+    if (face->widths.size() >= WIDTH_CACHE_LIMIT) {
         face->widths.clear();
     }
     face->widths.emplace(std::move(key), width);
