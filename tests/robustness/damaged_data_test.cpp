@@ -1,0 +1,373 @@
+// The whole game played on damaged data: the bundled game with each data
+// file missing, cut in half, with bytes flipped inside its gzip members, with
+// its members cut short, with tar headers that lie about member sizes, and in
+// a working folder where neither the progress nor the song hand-over file can
+// be written. Every run must end through the quit path within bounded
+// virtual time, leave nothing open, and keep the progress file intact; what a
+// player would see and hear is printed as one "robustness:" line per case.
+
+#include "archive/member_stream.h"
+#include "graphics/bitmap.h"
+#include "graphics/surface.h"
+#include "platform/headless/headless.h"
+#include "scenes/progress.h"
+#include "scenes/scene_flow.h"
+#include "scenes/title.h"
+#include "support/play_driver.h"
+#include "support/tar_writer.h"
+#include "support/temp_dir.h"
+#include "typing/kana_table.h"
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Damage {
+    Missing,          // the file is not there
+    Empty,            // a file of no bytes
+    CutInHalf,        // the first half of the file
+    FlippedMembers,   // 16 bytes in the middle of every member inverted (type: in the middle of the file)
+    TruncatedMembers, // every gzip member cut to half its length, the tar sizes telling the truth
+    LyingSizes,       // every member's tar header claims twice its real size
+    ReadOnlyFolder,   // nothing can be created or replaced in the working folder
+};
+
+struct DamageCase {
+    const char* name;
+    const char* file; // the damaged data file; null: all of ga, wa, ta and type
+    Damage damage;
+    int progress;     // the "sa" byte before the run, -1 for no file
+};
+
+const DamageCase CASES[] = {
+    {"missing_ga", "ga", Damage::Missing, 8},
+    {"missing_wa", "wa", Damage::Missing, 8},
+    {"missing_ta", "ta", Damage::Missing, 8},
+    {"missing_type", "type", Damage::Missing, 8},
+    {"all_empty", nullptr, Damage::Empty, 8},
+    {"cut_ga", "ga", Damage::CutInHalf, 8},
+    {"cut_wa", "wa", Damage::CutInHalf, 8},
+    {"cut_ta", "ta", Damage::CutInHalf, 8},
+    {"cut_type", "type", Damage::CutInHalf, 8},
+    {"flipped_ga", "ga", Damage::FlippedMembers, 8},
+    {"flipped_wa", "wa", Damage::FlippedMembers, 8},
+    {"flipped_ta", "ta", Damage::FlippedMembers, 8},
+    {"flipped_type", "type", Damage::FlippedMembers, 8},
+    {"truncated_ga", "ga", Damage::TruncatedMembers, 8},
+    {"truncated_wa", "wa", Damage::TruncatedMembers, 8},
+    {"truncated_ta", "ta", Damage::TruncatedMembers, 8},
+    {"lying_sizes_ga", "ga", Damage::LyingSizes, 8},
+    {"lying_sizes_wa", "wa", Damage::LyingSizes, 8},
+    {"lying_sizes_ta", "ta", Damage::LyingSizes, 8},
+    {"read_only_with_progress", nullptr, Damage::ReadOnlyFolder, 8},
+    {"read_only_no_progress", nullptr, Damage::ReadOnlyFolder, -1},
+};
+
+// Test names in CTest show the case.
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const char* const DATA_FILES[] = {"ga", "wa", "ta", "type"};
+
+// One tar member as it stands in the archive: where its data starts and how
+// long it is.
+struct TarEntry {
+    std::string name;
+    size_t offset = 0;
+    size_t size = 0;
+};
+
+std::vector<TarEntry> tarEntries(const std::string& tar) {
+    std::vector<TarEntry> entries;
+    size_t at = 0;
+    while (at + 512 <= tar.size() && tar[at] != '\0') {
+        TarEntry entry;
+        entry.name = std::string(tar.c_str() + at, strnlen(tar.c_str() + at, 100));
+        entry.size = std::strtoull(std::string(tar, at + 124, 12).c_str(), nullptr, 8);
+        entry.offset = at + 512;
+        if (entry.offset + entry.size > tar.size()) {
+            break;
+        }
+        entries.push_back(entry);
+        at = entry.offset + (entry.size + 511) / 512 * 512;
+    }
+    return entries;
+}
+
+std::string damaged(const std::string& bytes, const std::string& file, Damage damage) {
+    switch (damage) {
+    case Damage::Empty:
+        return {};
+    case Damage::CutInHalf:
+        return bytes.substr(0, bytes.size() / 2);
+    case Damage::FlippedMembers: {
+        std::string out = bytes;
+        auto flip = [&out](size_t from, size_t length) {
+            for (size_t i = from; i < from + length && i < out.size(); ++i) {
+                out[i] = static_cast<char>(~out[i]);
+            }
+        };
+        if (file == "type") {
+            flip(out.size() / 2, 16);
+        } else {
+            for (const TarEntry& entry : tarEntries(bytes)) {
+                flip(entry.offset + entry.size / 2, std::min<size_t>(16, entry.size / 4));
+            }
+        }
+        return out;
+    }
+    case Damage::TruncatedMembers:
+    case Damage::LyingSizes: {
+        std::vector<TarMember> members;
+        for (const TarEntry& entry : tarEntries(bytes)) {
+            std::string member = bytes.substr(entry.offset, entry.size);
+            if (damage == Damage::TruncatedMembers) {
+                members.emplace_back(entry.name, member.substr(0, member.size() / 2));
+            } else {
+                char claimed[16];
+                std::snprintf(claimed, sizeof claimed, "%011llo", 2ull * member.size());
+                members.emplace_back(entry.name, member, claimed);
+            }
+        }
+        return tarBuild(members);
+    }
+    default:
+        return bytes;
+    }
+}
+
+// Root may write anywhere whatever the permissions say; for the read-only
+// folder it gives up the override in its effective set while the game runs
+// and takes it back after (it stays in the permitted set).
+class DacOverride {
+public:
+    explicit DacOverride(bool drop) {
+        if (!drop || geteuid() != 0) {
+            return;
+        }
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (syscall(SYS_capget, &header, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_FOWNER));
+        dropped_ = syscall(SYS_capset, &header, lowered) == 0;
+    }
+    ~DacOverride() {
+        if (dropped_) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            syscall(SYS_capset, &header, saved_);
+        }
+    }
+    DacOverride(const DacOverride&) = delete;
+    DacOverride& operator=(const DacOverride&) = delete;
+
+private:
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// Ends the process with a message if a run does not come back in real time:
+// a hang inside one tick never advances the virtual clock that bounds it.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : thread_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
+                  std::fprintf(stderr, "robustness: the game hung (no end after %d s)\n", seconds);
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+// What the player would meet, looked at after the run in the same folder:
+// how many pixels of a picture are lit and how many of those are white, as
+// "lit/white", or "none" when the member cannot be opened.
+std::string pictureLook(const char* member) {
+    MemberStream* stream = streamCreate("ga");
+    Surface* surface = surfaceCreate(640, 480);
+    std::string look = "none";
+    if (stream != nullptr && surface != nullptr && streamOpenMember(stream, member) == 1) {
+        int64_t lit = 0, white = 0;
+        if (bitmapLoad(surface, 0, 0, stream) == 1) {
+            for (int32_t y = 0; y < 480; ++y) {
+                for (int32_t x = 0; x < 640; ++x) {
+                    const int32_t r = surfaceGetChannel(surface, x, y, 'r');
+                    const int32_t g = surfaceGetChannel(surface, x, y, 'g');
+                    const int32_t b = surfaceGetChannel(surface, x, y, 'b');
+                    lit += r + g + b > 0 ? 1 : 0;
+                    white += r + g + b == 765 ? 1 : 0;
+                }
+            }
+        }
+        streamCloseMember(stream);
+        look = std::to_string(lit) + "/" + std::to_string(white);
+    }
+    surfaceDestroy(surface);
+    streamDestroy(stream);
+    return look;
+}
+
+class DamagedDataTest : public ::testing::TestWithParam<DamageCase> {
+protected:
+    void SetUp() override {
+        source = TAVINE_DATA_DIR;
+        if (!fs::exists(source / "ta")) {
+            GTEST_SKIP() << "no built game data in " << source;
+        }
+        dir = std::make_unique<TempDir>();
+    }
+    void TearDown() override {
+        if (dir) {
+            fs::permissions(dir->path(), fs::perms::owner_all, fs::perm_options::add);
+        }
+        headlessReset();
+        kanaTableReset();
+        dir.reset();
+    }
+
+    fs::path source;
+    std::unique_ptr<TempDir> dir;
+};
+
+TEST_P(DamagedDataTest, TheGameEndsCleanlyAndKeepsTheProgress) {
+    const DamageCase& c = GetParam();
+    for (const char* name : DATA_FILES) {
+        const bool hit = c.file == nullptr || std::string(c.file) == name;
+        if (!hit || c.damage == Damage::ReadOnlyFolder) {
+            ASSERT_EQ(symlink((source / name).c_str(), name), 0) << name;
+        } else if (c.damage != Damage::Missing) {
+            const std::string bytes = readBytesFromFile((source / name).string());
+            ASSERT_FALSE(bytes.empty()) << name;
+            ASSERT_TRUE(dir->write(name, damaged(bytes, name, c.damage))) << name;
+        }
+    }
+    if (c.progress >= 0) {
+        ASSERT_TRUE(dir->write("sa", std::string(1, static_cast<char>(c.progress))));
+    }
+    const bool readOnly = c.damage == Damage::ReadOnlyFolder;
+    if (readOnly) {
+        fs::permissions(dir->path(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+
+    // The player's round: the first chapter of the story, training against
+    // the first opponent and the first extra (offered from progress 6 on).
+    std::vector<PlayGoal> plan = {{TITLE_STORY, 0}, {TITLE_TRAINING, 0}};
+    if (c.progress >= 6) {
+        plan.push_back({TITLE_EXTRAS, 0});
+    }
+    // A key every 40 ms is a fast typist; on untypable words every key is a
+    // miss, and a slower hand keeps those runs short.
+    PlayOptions options;
+    options.millisecondsPerFrame = 40;
+    options.virtualLimit = 30u * 60u * 1000u;
+    PlayReport report;
+    {
+        DacOverride noOverride(readOnly);
+        if (readOnly && dir->write("probe", "x")) {
+            GTEST_SKIP() << "the folder stays writable here (root without capability control)";
+        }
+        Watchdog watchdog(240);
+        report = playGame(plan, options);
+    }
+
+    // The flow must always reach its end through the quit path: the driver
+    // closes the window when a goal cannot be reached, so a run that did not
+    // complete still ends here, only earlier.
+    EXPECT_EQ(sceneState(), SCENE_FINISHED) << report.failure;
+    EXPECT_EQ(sceneHeld(), 0) << report.failure;
+    EXPECT_EQ(report.heldMismatches, 0);
+    EXPECT_EQ(report.failure.find("out of time"), std::string::npos)
+        << "the game kept the player where nothing could be done: " << report.failure;
+    EXPECT_EQ(report.messageBoxes, 0u);
+
+    // Progress is never lost or lowered, and nothing is left behind.
+    if (c.progress >= 0) {
+        const std::string sa = readBytesFromFile(dir->file("sa"));
+        ASSERT_EQ(sa.size(), 1u);
+        EXPECT_GE(static_cast<uint8_t>(sa[0]), c.progress);
+    } else if (readOnly) {
+        EXPECT_FALSE(fs::exists(dir->file("sa")));
+    }
+    std::vector<std::string> stray;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir->path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "sa" && std::find(std::begin(DATA_FILES), std::end(DATA_FILES), name) == std::end(DATA_FILES)) {
+            stray.push_back(name);
+        }
+    }
+    EXPECT_TRUE(stray.empty()) << "left in the folder: " << stray.front();
+
+    // What the player met.
+    int won = 0;
+    for (const PlayBattleRecord& battle : report.battles) {
+        won += battle.won ? 1 : 0;
+    }
+    // Songs handed over, and of those the ones that are MIDI files at all.
+    int songs = 0, midi = 0;
+    for (const std::vector<uint8_t>& song : headlessMusicFilesOpened()) {
+        ++songs;
+        midi += song.size() > 14 && std::equal(song.begin(), song.begin() + 4, "MThd") ? 1 : 0;
+    }
+    size_t sounds = 0;
+    for (const std::vector<uint8_t>& sound : headlessSoundsPlayed()) {
+        sounds += sound.size() > 44 ? 1 : 0;
+    }
+    const HeadlessFrame& frame = headlessLastFrame();
+    int64_t lastLit = 0;
+    for (size_t i = 0; i + 2 < frame.rgb.size(); i += 3) {
+        lastLit += (frame.rgb[i] | frame.rgb[i + 1] | frame.rgb[i + 2]) != 0 ? 1 : 0;
+    }
+    kanaTableReset();
+    const int kana = kanaTableLoad() == 1 ? kanaTableEntryCount() : 0;
+    std::ostringstream line;
+    line << "robustness: " << c.name << " | " << (report.completed ? "completed" : "stopped: " + report.failure)
+         << " | states " << report.states.size() << " | battles " << report.battles.size() << " won " << won
+         << " | sound effects heard " << sounds << "/" << headlessSoundsPlayed().size() << " | songs " << songs
+         << " midi " << midi << " | logo " << pictureLook("logo.bgz") << " title " << pictureLook("title.bgz")
+         << " | last frame lit " << lastLit << "/" << frame.width * frame.height << " | kana units " << kana
+         << " | frames " << report.frames << " virtual s " << report.virtualMilliseconds / 1000;
+    std::printf("%s\n", line.str().c_str());
+    RecordProperty("summary", line.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedDataTest, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+} // namespace
