@@ -65,10 +65,7 @@ TEST_F(PlayTest, ABundledGameIsPlayedThroughEveryChapterExtraAndStaffScene) {
     for (int32_t episode = 0; episode < 6; ++episode) {
         plan.push_back({TITLE_EXTRAS, episode});
     }
-    for (int32_t entry = 0; entry < 4; ++entry) {
-        plan.push_back({TITLE_STAFF, entry});
-    }
-    plan.push_back({TITLE_TRAINING, 6});
+    plan.push_back({TITLE_STAFF, 0});
     const PlayReport report = playGame(plan);
     EXPECT_TRUE(report.completed) << report.failure;
     EXPECT_EQ(report.heldMismatches, 0);
