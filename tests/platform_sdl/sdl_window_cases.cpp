@@ -232,6 +232,40 @@ TEST_F(SdlWindow, RightButtonArrivesInGameCoordinates) {
     EXPECT_EQ(clicks[0].y, 100);
 }
 
+TEST_F(SdlWindow, RightButtonInFullScreenIsScaledAndTheBarsCountAsTheEdge) {
+    ASSERT_EQ(platformEnterFullScreen(), 1);
+    settle();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow(), &w, &h);
+    int32_t pictureHeight = std::min(h, w * 3 / 4);
+    int32_t pictureWidth = pictureHeight * 4 / 3;
+    int32_t left = (w - pictureWidth) / 2;
+    int32_t top = (h - pictureHeight) / 2;
+    const struct {
+        int32_t x, y, gameX, gameY;
+    } cases[] = {{w / 2, h / 2, 320, 240},
+                 {left + pictureWidth / 4, top + pictureHeight / 4, 160, 120},
+                 {0, 0, 0, 0},
+                 {w - 1, h - 1, 639, 479}};
+    for (const auto& c : cases) {
+        received.clear();
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(sdlWindow());
+        e.button.button = SDL_BUTTON_RIGHT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = c.x;
+        e.button.y = c.y;
+        SDL_PushEvent(&e);
+        drain();
+        std::vector<PlatformEvent> clicks = receivedOf(PLATFORM_EVENT_RIGHT_BUTTON);
+        ASSERT_EQ(clicks.size(), 1u) << c.x << "," << c.y;
+        EXPECT_NEAR(clicks[0].x, c.gameX, 1) << c.x << "," << c.y;
+        EXPECT_NEAR(clicks[0].y, c.gameY, 1) << c.x << "," << c.y;
+    }
+    platformLeaveFullScreen();
+}
+
 TEST_F(SdlWindow, CloseLeftToDefaultDestroysTheWindowAndQuits) {
     SDL_Event e{};
     e.type = SDL_QUIT;

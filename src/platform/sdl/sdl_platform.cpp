@@ -305,8 +305,10 @@ int32_t mapKey(SDL_Keycode key) {
 
 bool isAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
 
-// Window coordinates to canvas coordinates; false outside the picture.
-bool windowToCanvas(int32_t x, int32_t y, int32_t* cx, int32_t* cy) {
+// Window coordinates to canvas coordinates; false outside the picture, or,
+// with `clamp` in full screen, the nearest point of the picture (the black
+// bars belong to the game's area as far as the player can tell).
+bool windowToCanvas(int32_t x, int32_t y, int32_t* cx, int32_t* cy, bool clamp = false) {
     if (!state.fullScreen) {
         *cx = x;
         *cy = y;
@@ -327,7 +329,10 @@ bool windowToCanvas(int32_t x, int32_t y, int32_t* cx, int32_t* cy) {
     int64_t py = windowHeight > 0 ? int64_t(y) * outputHeight / windowHeight : y;
     int64_t gx = (px - target.x) * SDL_GAME_WIDTH / target.w;
     int64_t gy = (py - target.y) * SDL_GAME_HEIGHT / target.h;
-    if (px < target.x || py < target.y || gx >= SDL_GAME_WIDTH || gy >= SDL_GAME_HEIGHT) {
+    if (clamp) {
+        gx = std::clamp<int64_t>(px < target.x ? 0 : gx, 0, SDL_GAME_WIDTH - 1);
+        gy = std::clamp<int64_t>(py < target.y ? 0 : gy, 0, SDL_GAME_HEIGHT - 1);
+    } else if (px < target.x || py < target.y || gx >= SDL_GAME_WIDTH || gy >= SDL_GAME_HEIGHT) {
         return false;
     }
     *cx = static_cast<int32_t>(gx);
@@ -438,7 +443,7 @@ void translate(const SDL_Event& e) {
         state.altAlone = false;
         int32_t cx = 0;
         int32_t cy = 0;
-        if (!windowToCanvas(e.button.x, e.button.y, &cx, &cy)) {
+        if (!windowToCanvas(e.button.x, e.button.y, &cx, &cy, e.button.button == SDL_BUTTON_RIGHT)) {
             break;
         }
         if (cy < SDL_BAR_HEIGHT) {
