@@ -48,8 +48,10 @@ expected_files="bin/tavine
 libexec/tavine/tavine
 share/applications/tavine.desktop
 share/doc/tavine/README.md
+share/doc/tavine/changelog.gz
 share/doc/tavine/copyright
 share/icons/hicolor/32x32/apps/tavine.png
+share/man/man6/tavine.6.gz
 share/tavine/ga
 share/tavine/ta
 share/tavine/type
