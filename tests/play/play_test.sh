@@ -1,0 +1,735 @@
+#!/usr/bin/env bash
+# A player's session with the real game: a private Xvfb server, the game run
+# from a scratch folder with a data set of its own, every key and click sent
+# through X with xdotool, every step looked at in a screenshot and the sound
+# written by SDL's disk audio driver measured afterwards.
+#
+#   play_test.sh TAVINE XWD_PROBE PLAY_PROBE PLAY_CLOSE SHOT_DIR DATA_DIR
+#
+# The data set is the built game of DATA_DIR with two changes in "ta": the
+# first story opponent (ch1) fights with five cat words the player here knows
+# and a defense of 1, so that six clean words win; the second training
+# opponent (ch2) has one word, hits hard and runs the time out fast. Played:
+# logo, title, the first chapter won by typing at 30 keys a second (no key
+# may be lost: every word must finish, and the streak of clean words must give
+# the special attacks), its closing event, back to the title, a training fight
+# lost by doing nothing, the menus of the bar and of the pop-up, full screen
+# in and out, and quitting by closing the window. Screenshots (PNG) of every
+# step are left in SHOT_DIR with the log.
+set -uo pipefail
+
+tavine="$(realpath "$1")"
+xprobe="$(realpath "$2")"
+pprobe="$(realpath "$3")"
+closer="$(realpath "$4")"
+mkdir -p "$5"
+shots="$(realpath "$5")"
+data="$(realpath "$6")"
+
+rm -f "$shots"/*.png "$shots"/*.txt
+work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-play.XXXXXX")"
+xvfb_pid=""
+game_pid=""
+failures=0
+started_ns="$(date +%s%N)"
+
+elapsed() { echo $((($(date +%s%N) - started_ns) / 1000000)); } # ms since the test began
+
+cleanup() {
+  if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
+    kill -KILL "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+  fi
+  if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  [[ -f "$work/stderr.txt" ]] && cp "$work/stderr.txt" "$shots/game_stderr.txt"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+log() { echo "[$(printf '%6d' "$(elapsed)") ms] $*"; }
+pass() { log "ok: $*"; }
+fail() {
+  log "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+die() {
+  log "FAIL: $*" >&2
+  [[ -n "${last_shot:-}" && -f "$work/$last_shot.xwd" ]] && save "$last_shot" "failed_at_$last_shot"
+  [[ -f "$work/stderr.txt" ]] && sed 's/^/  game: /' "$work/stderr.txt" | tail -n 20 >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool xwd xwininfo tar gzip iconv; do
+  command -v "$tool" >/dev/null || die "$tool is not installed"
+done
+for f in ga wa ta type; do
+  [[ -f "$data/$f" ]] || die "no built game data: $data/$f is missing"
+done
+
+# ---------------------------------------------------------------- data set
+# The words the player knows: display, reading, what is typed. The romaji
+# are the kana table's first spellings, and every word has a different
+# length, so the word on screen is told apart by the width of its guide.
+words=(
+  "猫|ねこ|neko"
+  "三毛猫|みけねこ|mikeneko"
+  "猫のあくび|ねこのあくび|nekonoakubi"
+  "猫の肉球|ねこのにくきゅう|nekononikukyuu"
+  "招き猫のおてて|まねきねこのおてて|manekinekonootete"
+)
+game="$work/game"
+mkdir -p "$game" "$work/ta" "$work/pictures" "$work/home"
+ln -s "$data/ga" "$game/ga"
+ln -s "$data/wa" "$game/wa"
+ln -s "$data/type" "$game/type"
+tar -xf "$data/ta" -C "$work/ta" || die "cannot unpack ta"
+tar -tf "$data/ta" >"$work/ta.list"
+
+# rewrite MEMBER AWK_KEYS WORDS...: keeps the key lines (edited by the awk
+# program), drops the words and puts the given "display,reading" lines instead.
+rewrite() {
+  local member="$1" keys="$2"
+  shift 2
+  {
+    gzip -dc "$work/ta/$member" | iconv -f CP932 -t UTF-8 | awk "$keys"' /^#end/ { print; exit } { print }'
+    printf '%s\n' "$@"
+  } | iconv -f UTF-8 -t CP932 | gzip -n -9 >"$work/ta/$member.new" || die "cannot rewrite $member"
+  mv "$work/ta/$member.new" "$work/ta/$member"
+}
+ch1_words=()
+for w in "${words[@]}"; do
+  IFS='|' read -r shown reading _ <<<"$w"
+  ch1_words+=("$shown,$reading")
+done
+rewrite ch1 '/^#defense,/ { print "#defense,1"; next }' "${ch1_words[@]}"
+rewrite ch2 '/^#offense,/ { print "#offense,100"; next } /^#speed,/ { print "#speed,50"; next }' "猫,ねこ"
+(cd "$work/ta" && LC_ALL=C tar --format=ustar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
+  --mode=0644 --no-recursion --verbatim-files-from -cf "$game/ta" -T "$work/ta.list") || die "cannot pack ta"
+
+# The pictures the probes compare with, as the game stores them.
+for name in logo title sframe frame winfont losefont spfont s0a_stand ch1_stand ch2_stand; do
+  tar -xOf "$data/ga" "$name.bgz" | gzip -dc >"$work/pictures/$name.bmp" || die "no $name.bgz in ga"
+done
+pic() { echo "$work/pictures/$1.bmp"; }
+
+# How many waiting lines a script has after its "#start" (one Enter each).
+waits() { gzip -dc "$work/ta/$1" | iconv -f CP932 -t UTF-8 | sed -n '/^#start,/,$p' | grep -cE '^#(high|low|middle|battle),'; }
+
+# ---------------------------------------------------------------- X server
+display=""
+for n in $(seq 141 210); do
+  [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [[ -e "/tmp/.X11-unix/X$n" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e "/tmp/.X11-unix/X$n" ]]; then
+    display=":$n"
+    break
+  fi
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+done
+[[ -n "$display" ]] || die "no free display for Xvfb between :141 and :210"
+export DISPLAY="$display"
+log "Xvfb on $DISPLAY"
+
+# ---------------------------------------------------------------- screenshots
+shot_count=0
+last_shot=""
+grab() { # grab NAME: the whole screen into $work/NAME.xwd
+  xwd -root -silent >"$work/$1.xwd" || die "xwd failed"
+  last_shot="$1"
+}
+save() { # save NAME [PNG_NAME]: the window (or, in full screen, the screen) as PNG
+  local out="${2:-$1}"
+  shot_count=$((shot_count + 1))
+  if [[ "${full:-0}" -eq 1 ]]; then
+    "$xprobe" "$work/$1.xwd" png "$shots/$(printf '%02d' "$shot_count")_$out.png" || die "cannot write $out.png"
+  else
+    "$xprobe" "$work/$1.xwd" png "$shots/$(printf '%02d' "$shot_count")_$out.png" "$wx" "$wy" "$ww" "$wh" ||
+      die "cannot write $out.png"
+  fi
+}
+# Game coordinates (0..639, 0..479) to the screen.
+px() { "$xprobe" "$work/$1.xwd" probe $(($2 + gx)) $(($3 + gy)); }
+# matched fraction in per cent of a picture laid at game coordinates
+bmp_match() { # bmp_match SHOT PICTURE X Y MODE [RX RY RW RH]
+  local s="$1" p="$2" x="$3" y="$4"
+  shift 4
+  local m t
+  read -r m t < <("$pprobe" "$work/$s.xwd" bmp "$(pic "$p")" $((x + gx)) $((y + gy)) "$@")
+  [[ "${t:-0}" -gt 0 ]] && echo $((m * 100 / t)) || echo 0
+}
+red_bar() { "$pprobe" "$work/$1.xwd" run $((16 + gx)) $((453 + gy)) 1 0 255 0 0 0; }
+# Width of the romaji guide in characters (0 when there is none).
+guide_chars() {
+  local e
+  e="$("$pprobe" "$work/$1.xwd" extent $((17 + gx)) $((396 + gy)) 600 22 150)"
+  [[ "$e" == none ]] && { echo 0; return; }
+  read -r x0 _ x1 _ <<<"$e"
+  echo $(((x1 - gx - 19 + 5) / 10))
+}
+# Hit-point icons shown on a side: an icon's place differs from the frame.
+icons() { # icons SHOT player|opponent
+  local i x n=0 m
+  for i in $(seq 0 13); do
+    if [[ "$2" == player ]]; then x=$((290 - 21 * i)); else x=$((330 + 21 * i)); fi
+    m="$(bmp_match "$1" frame 0 0 plain "$x" 15 21 25)"
+    [[ "$m" -lt 70 ]] && n=$((n + 1))
+  done
+  echo "$n"
+}
+
+# wait_until SECONDS NAME TEST [ARGS]: screenshots until TEST NAME ARGS holds.
+wait_until() {
+  local seconds="$1" name="$2" test="$3"
+  shift 3
+  local end=$(($(date +%s%N) + seconds * 1000000000))
+  while :; do
+    grab "$name"
+    "$test" "$name" "$@" && return 0
+    [[ "$(date +%s%N)" -gt "$end" ]] && return 1
+    sleep 0.1
+  done
+}
+# wait_still SECONDS NAME: two screenshots 300 ms apart show the same game area.
+wait_still() {
+  local end=$(($(date +%s%N) + $1 * 1000000000))
+  grab "$2"
+  while :; do
+    sleep 0.3
+    grab "$2_next"
+    if [[ "$("$xprobe" "$work/$2_next.xwd" diff "$work/$2.xwd" "$gx" "$gy" 640 480)" -eq 0 ]]; then
+      return 0
+    fi
+    mv "$work/$2_next.xwd" "$work/$2.xwd"
+    [[ "$(date +%s%N)" -gt "$end" ]] && return 1
+  done
+}
+changed() { # changed SHOT BEFORE: the game area differs
+  [[ "$("$xprobe" "$work/$1.xwd" diff "$work/$2.xwd" "$gx" "$gy" 640 480)" -gt 200 ]]
+}
+
+# ---------------------------------------------------------------- sound
+audio="$work/audio.raw"
+audio_bytes_per_second=$((44100 * 2 * 2))
+mark() { stat -c %s "$audio" 2>/dev/null || echo 0; } # where the sound written so far ends
+declare -A marks
+# Mean and peak RMS (per 50 ms window) of the sound between two marks.
+rms_between() {
+  "$pprobe" "$audio" rms "$1" "$2" $((audio_bytes_per_second / 20)) 2 |
+    awk '{ s += $2; if ($2 > m) m = $2; n++ } END { if (n) printf "%.4f %.4f\n", s / n, m; else print "0 0" }'
+}
+
+# ---------------------------------------------------------------- the game
+start_ms="$(elapsed)"
+(cd "$game" && HOME="$work/home" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$tavine") \
+  >"$work/stdout.txt" 2>"$work/stderr.txt" &
+game_pid=$!
+wid=""
+for _ in $(seq 100); do
+  wid="$(xdotool search --name 'Tavine' 2>/dev/null | head -n 1)"
+  [[ -n "$wid" ]] && break
+  kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
+  sleep 0.1
+done
+[[ -n "$wid" ]] || die "no window titled Tavine appeared"
+window_ms="$(elapsed)"
+
+geometry() {
+  xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                             /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+read -r wx wy ww wh < <(geometry)
+bar=$((wh - 480))
+gx=$wx
+gy=$((wy + bar))
+read -r screen_w screen_h < <(xwd -root -silent >"$work/root.xwd" && "$xprobe" "$work/root.xwd" size)
+log "window $wid at $wx,$wy ${ww}x${wh}, bar $bar pixels, screen ${screen_w}x${screen_h}"
+xdotool mousemove $((gx + 620)) $((gy + 470))
+focus() { xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null; }
+focus
+
+# ---- logo
+is_logo() { [[ "$(bmp_match "$1" logo 222 192 plain)" -ge 99 && "$(px "$1" 20 20)" == "0 0 0" ]]; }
+wait_until 10 logo is_logo || die "the logo did not show"
+save logo
+logo_seen_ms="$(elapsed)"
+pass "the logo shows on black at (222, 192)"
+
+# ---- title
+# The menu area is darkened: every channel v becomes (v div 3) x 2.
+darkened() { # darkened SHOT X Y: the screen pixel is the title picture's, darkened
+  local off b g r
+  off=$((54 + (479 - $3) * 1920 + $2 * 3))
+  read -r b g r < <(od -An -tu1 -j "$off" -N3 "$(pic title)")
+  [[ "$(px "$1" "$2" "$3")" == "$((r / 3 * 2)) $((g / 3 * 2)) $((b / 3 * 2))" ]]
+}
+plain_title() { # plain_title SHOT X Y: the pixel is the title picture's own
+  local off b g r
+  off=$((54 + (479 - $3) * 1920 + $2 * 3))
+  read -r b g r < <(od -An -tu1 -j "$off" -N3 "$(pic title)")
+  [[ "$(px "$1" "$2" "$3")" == "$r $g $b" ]]
+}
+is_title() {
+  [[ "$(bmp_match "$1" title 0 0 plain 0 0 640 290)" -ge 99 ]] && darkened "$1" 150 300 && darkened "$1" 340 350 &&
+    darkened "$1" 300 296 && plain_title "$1" 150 380 && plain_title "$1" 140 300
+}
+wait_until 15 title is_title || die "the title did not follow the logo"
+title_ms="$(elapsed)"
+marks[title_start]="$(mark)"
+save title
+pass "the title shows with its menu area darkened (two entries: x 145..344, y 294..353)"
+logo_time=$((title_ms - window_ms))
+if [[ "$logo_time" -ge 2400 ]]; then
+  pass "the logo stayed until the title wiped in ($logo_time ms after the window appeared)"
+else
+  fail "the title came $logo_time ms after the window appeared, before the logo's 2.5 s"
+fi
+sleep 1.5
+marks[title_end]="$(mark)"
+
+# ---- story list
+is_select() { # is_select SHOT OFFENSE DEFENSE SPEED TIME: the frame and the first entry's bars
+  [[ "$(bmp_match "$1" sframe 0 0 plain 0 0 260 110)" -ge 99 ]] || return 1
+  local want=("$2" "$3" "$4" "$5") lefts=(405 405 404 404) tops=(299 323 347 371) i len
+  for i in 0 1 2 3; do
+    len="$("$pprobe" "$work/$1.xwd" run $((lefts[i] + gx)) $((tops[i] + 8 + gy)) 1 0 255 102 102 0)"
+    [[ "$len" -eq $((want[i] * 10 > 640 - lefts[i] ? 640 - lefts[i] : want[i] * 10)) ]] || return 1
+  done
+}
+focus
+xdotool key Return
+wait_until 10 story_list is_select 5 1 5 8 || die "Enter on the story entry did not open the character list with ch1"
+save story_list
+pass "Enter on 本編 opens the story list: the select frame, ch1's bars as the data set has them (5, 1, 5, 8)"
+entries() { # how many list lines carry text
+  local n=0 i
+  for i in $(seq 0 7); do
+    [[ "$("$pprobe" "$work/$1.xwd" extent $((21 + gx)) $((117 + 45 * i + gy)) 200 18 150)" != none ]] && n=$((n + 1))
+  done
+  echo "$n"
+}
+n="$(entries story_list)"
+[[ "$n" -eq 1 ]] && pass "with no progress the story list offers one chapter" || fail "the story list shows $n entries, not 1"
+
+# ---- first chapter's event
+white_text() { [[ "$("$pprobe" "$work/$1.xwd" count $((100 + gx)) $((220 + gy)) 540 150 255 255 255 0)" -ge 300 ]]; }
+# enter_through SCRIPT: one Enter for each waiting line; each must change the screen.
+enter_through() {
+  local n i
+  n="$(waits "$1")"
+  for i in $(seq 1 "$n"); do
+    grab before_enter
+    xdotool key Return
+    wait_until 10 after_enter changed before_enter || die "Enter number $i of $n in $1 changed nothing"
+  done
+  log "  $n Enters through $1"
+}
+xdotool key Return
+enter_ms="$(elapsed)"
+wait_until 10 event1 white_text || die "the first chapter's narration did not appear"
+save event1
+pause=$(($(elapsed) - enter_ms))
+marks[event_start]="$(mark)"
+[[ "$pause" -ge 1800 ]] && pass "the first chapter opens with its narration after a pause ($pause ms)" ||
+  fail "the narration came after $pause ms, before the opening pause of 2 s"
+enter_through story1
+
+# ---- the first battle, typed at 30 keys a second
+frame_shown() { [[ "$(bmp_match "$1" frame 0 0 plain 0 0 640 15)" -ge 99 && "$(bmp_match "$1" frame 0 0 plain 0 464 640 16)" -ge 99 ]]; }
+typing_ready() { # both fighters standing and a word with its guide on screen
+  frame_shown "$1" && [[ "$(bmp_match "$1" s0a_stand 0 83 plain)" -ge 90 &&
+    "$(bmp_match "$1" "$2" 326 83 plain)" -ge 90 && "$(guide_chars "$1")" -gt 0 && "$(red_bar "$1")" -gt 0 ]]
+}
+wait_until 15 battle1 typing_ready ch1_stand || die "the battle against ch1 did not begin"
+save battle1
+marks[battle_start]="$(mark)"
+p="$(icons battle1 player)"
+o="$(icons battle1 opponent)"
+[[ "$p $o" == "14 14" ]] && pass "the battle frame shows 14 hit-point icons a side, both fighters, the word and its guide" ||
+  fail "the battle starts with $p and $o icons, not 14 and 14"
+bar_a="$(red_bar battle1)"
+sleep 0.8
+grab battle1_later
+bar_b="$(red_bar battle1_later)"
+save battle1_later
+[[ "$bar_b" -lt "$bar_a" && "$bar_b" -gt 0 ]] && pass "the red time bar shrinks with the clock ($bar_a -> $bar_b pixels)" ||
+  fail "the time bar did not shrink ($bar_a -> $bar_b pixels)"
+
+keys_sent=0
+words_done=0
+expected_hp=140
+special_seen=0
+quiet_rms=()
+typing_rms=()
+while [[ "$expected_hp" -gt 0 ]]; do
+  wait_until 10 word typing_ready ch1_stand || die "no new word after $words_done words"
+  chars="$(guide_chars word)"
+  romaji=""
+  for w in "${words[@]}"; do
+    IFS='|' read -r _ _ r <<<"$w"
+    [[ "${#r}" -eq "$chars" ]] && romaji="$r"
+  done
+  [[ -n "$romaji" ]] || die "the guide on screen is $chars characters long: no known word"
+  [[ "$words_done" -eq 0 ]] && save word "first_word_$romaji"
+  before_icons="$(icons word opponent)"
+  m0="$(mark)"
+  focus
+  xdotool type --delay 33 "$romaji"
+  m1="$(mark)"
+  keys_sent=$((keys_sent + ${#romaji}))
+  words_done=$((words_done + 1))
+  # Every third clean word is the special attack: two hits.
+  if [[ $((words_done % 3)) -eq 0 ]]; then hit=40; else hit=20; fi
+  expected_hp=$((expected_hp - hit))
+  want_icons=$(((expected_hp > 0 ? expected_hp + 9 : 0) / 10))
+  hit_shown() { [[ "$(icons "$1" opponent)" -eq "$want_icons" ]]; }
+  wait_until 5 hit hit_shown ||
+    die "word $words_done ($romaji, ${#romaji} keys at 30 a second) did not hit: keys were lost (opponent icons $(icons hit opponent), expected $want_icons)"
+  if [[ "$hit" -eq 40 ]]; then
+    special_shown() { [[ "$(bmp_match "$1" spfont 0 83 decoder)" -ge 95 ]]; }
+    if wait_until 3 special special_shown; then
+      special_seen=$((special_seen + 1))
+      [[ "$special_seen" -eq 1 ]] && save special
+    else
+      fail "no 必殺 lettering over the player after the clean word $words_done"
+    fi
+  fi
+  [[ "$words_done" -eq 1 ]] && { save hit "first_hit"; }
+  log "  word $words_done: $romaji (${#romaji} keys); opponent icons $before_icons -> $want_icons"
+  # Sound: the last 0.3 s before the keys (music alone) against the keys' time.
+  read -r q _ < <(rms_between $((m0 - audio_bytes_per_second * 3 / 10)) "$m0")
+  read -r t _ < <(rms_between "$m0" "$m1")
+  quiet_rms+=("$q")
+  typing_rms+=("$t")
+  [[ "$words_done" -gt 12 ]] && die "the fight goes on after 12 words"
+done
+is_won() { [[ "$(bmp_match "$1" winfont 0 83 decoder)" -ge 95 && "$(bmp_match "$1" losefont 326 83 decoder)" -ge 95 ]]; }
+wait_until 5 won is_won || die "no WIN lettering over the player and LOSE over the opponent"
+save won
+marks[battle_end]="$(mark)"
+p="$(icons won player)"
+pass "the fight is won: WIN! over the player, LOSE over the opponent; the player keeps $p icons"
+if [[ "$words_done" -eq 6 && "$special_seen" -eq 2 ]]; then
+  pass "throughput: $keys_sent keys sent at 30 a second, all reached the matcher (6 words, no miss, 2 specials)"
+else
+  fail "throughput: $keys_sent keys in $words_done words with $special_seen specials (want 6 words, 2 specials)"
+fi
+
+# ---- after the battle: black, then the closing event of a perfect win
+wait_until 10 after_black changed won || die "the battle did not fade out"
+next_script=perfect1
+[[ "$p" -lt 14 ]] && next_script=after1
+some_event() { ! frame_shown "$1" && [[ "$(px "$1" 320 240)" != "0 0 0" || "$(px "$1" 100 100)" != "0 0 0" ]]; }
+wait_until 10 after_event some_event || die "no event after the won battle"
+# The wipe ends on the event's first picture; its first line follows after
+# the opening pause (Enter is not kept before it).
+wait_still 10 after_event_still || die "the closing event's picture never stood still"
+wait_until 10 after_event changed after_event_still || die "the closing event showed no first line"
+save after_event "closing_event_$next_script"
+enter_through "$next_script"
+wait_until 10 title_again is_title || die "the closing event did not lead back to the title"
+save title_again
+progress="$(od -An -tu1 "$game/sa" 2>/dev/null | tr -d ' ')"
+[[ "$progress" == 1 ]] && pass "back at the title; the progress file holds 1" || fail "the progress file holds '$progress', not 1"
+
+# ---- training: a lost fight
+focus
+xdotool key Down
+sleep 0.3
+xdotool key Return
+wait_until 10 training_list is_select 5 1 5 8 || die "training did not open its list"
+n="$(entries training_list)"
+[[ "$n" -eq 2 ]] && pass "the training list offers two opponents after the first win" || fail "the training list shows $n entries"
+xdotool key Down
+wait_until 5 training_list2 is_select 100 6 50 "$(gzip -dc "$work/ta/ch2" | iconv -f CP932 -t UTF-8 | sed -n 's/^#time,//p')" ||
+  die "Down did not select ch2 in the training list"
+save training_list2
+pass "Down selects ch2 with its bars (offense 100 and speed 50 clipped at the edge)"
+marks[lost_start]="$(mark)"
+xdotool key Return
+wait_until 10 battle2 typing_ready ch2_stand || die "the training battle against ch2 did not begin"
+save battle2
+seen=""
+last=14
+lost_deadline=$(($(date +%s) + 40))
+while [[ "$(date +%s)" -lt "$lost_deadline" ]]; do
+  grab lost
+  if [[ "$(bmp_match lost losefont 0 83 decoder)" -ge 95 && "$(bmp_match lost winfont 326 83 decoder)" -ge 95 ]]; then
+    break
+  fi
+  if frame_shown lost; then
+    p="$(icons lost player)"
+    if [[ "$p" -lt "$last" ]]; then
+      seen="$seen $p"
+      [[ "$last" -eq 14 ]] && save lost "time_out_hit"
+      last="$p"
+    fi
+  fi
+  sleep 0.2
+done
+save lost "lost"
+marks[lost_end]="$(mark)"
+if [[ "$(bmp_match lost losefont 0 83 decoder)" -ge 95 && "$(bmp_match lost winfont 326 83 decoder)" -ge 95 ]]; then
+  pass "doing nothing loses the fight: the player's icons went 14 ->$seen, then LOSE over the player, WIN! over the opponent"
+else
+  fail "the training fight was not lost (player icons 14 ->$seen)"
+fi
+[[ "$seen" == " 10 6 2" || "$seen" == " 10 6 2 0" ]] || fail "the player's icons fell as 14 ->$seen, not 10 6 2 (40 a time-out)"
+wait_until 10 training_back is_select 5 1 5 8 || die "the lost training fight did not return to the list"
+save training_back
+pass "after the training fight the list is back"
+progress="$(od -An -tu1 "$game/sa" 2>/dev/null | tr -d ' ')"
+[[ "$progress" == 1 ]] && pass "training leaves the progress at 1" || fail "the progress file holds '$progress' after training"
+xdotool key Escape
+wait_until 10 title3 is_title || die "Escape in the training list did not return to the title"
+save title3
+
+# ---------------------------------------------------------------- menus
+face="240 240 240"
+panel_colour="250 250 250"
+# The bar's items: runs of text columns.
+mapfile -t bar_items < <("$pprobe" "$work/title3.xwd" columns "$wx" "$((wy + 2))" 640 $((bar - 5)) 150 12)
+[[ "${#bar_items[@]}" -eq 3 ]] || die "the menu bar shows ${#bar_items[@]} items, not 3"
+bar_x() { local a b; read -r a b <<<"${bar_items[$1]}"; echo $(((a + b) / 2)); }
+bar_left() { local a b; read -r a b <<<"${bar_items[$1]}"; echo $((a - 8)); }
+# A drop-down under bar item I: its rows are 22 pixels high from 2 pixels
+# below the bar; the check mark sits 5 pixels into a row.
+row_y() { echo $((wy + bar + 1 + 11 + 22 * $1)); }
+checked() { # checked SHOT PANEL_LEFT ROW_Y: a dark mark left of the item's text
+  local e
+  e="$("$pprobe" "$work/$1.xwd" extent $(($2 + 2 + 4)) $(($3 - 7)) 14 14 150)"
+  [[ "$e" != none ]]
+}
+open_bar() { # open_bar ITEM SHOT
+  grab before_bar
+  xdotool mousemove "$(bar_x "$1")" $((wy + bar / 2)) click 1
+  opened() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_bar.xwd" "$2" "$gy" 120 40)" -gt 500 ]]; }
+  wait_until 5 "$2" opened "$(bar_left "$1")" || die "bar item $1 did not open its menu"
+}
+close_menu() {
+  xdotool key Escape
+  sleep 0.2
+  xdotool key Escape
+  closed_menu() { ! changed "$1" title3; }
+  wait_until 5 menu_closed closed_menu || fail "the menu did not close"
+}
+# Action menu: blinking (row 0) and sound (row 1), off and on again.
+action_left="$(bar_left 1)"
+toggle_row() { # toggle_row ROW NAME
+  local state
+  for state in off on; do
+    open_bar 1 "action_$2_$state"
+    xdotool mousemove $((action_left + 60)) "$(row_y "$1")" click 1
+    sleep 0.4
+    open_bar 1 "action_check"
+    if checked action_check "$action_left" "$(row_y "$1")"; then now=on; else now=off; fi
+    save action_check "menu_$2_$state"
+    [[ "$now" == "$state" ]] && pass "the bar's アクション menu turns $2 $state (its check mark follows)" ||
+      fail "after choosing $2 the mark shows $now, not $state"
+    close_menu
+  done
+}
+open_bar 1 action_menu
+if checked action_menu "$action_left" "$(row_y 0)" && checked action_menu "$action_left" "$(row_y 1)"; then
+  pass "blinking and sound start checked"
+else
+  fail "blinking and sound do not both start checked"
+fi
+save action_menu
+close_menu
+toggle_row 0 blinking
+toggle_row 1 sound
+
+# Difficulty through the right-button pop-up: its third row opens the
+# difficulty menu beside it.
+popup_x=$((gx + 200))
+popup_y=$((gy + 120))
+open_difficulty() { # open_difficulty SHOT: prints the left edge of the difficulty panel
+  grab before_popup
+  xdotool mousemove "$popup_x" "$popup_y" click 3
+  popup_open() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_popup.xwd" "$popup_x" "$popup_y" 60 60)" -gt 500 ]]; }
+  wait_until 5 popup popup_open || die "the right button opened no pop-up"
+  xdotool mousemove $((popup_x + 30)) $((popup_y + 2 + 22 * 2 + 11))
+  sleep 0.3
+  grab "$1"
+  # The difficulty menu opens beside the pop-up over its third row: the
+  # first border pixel right of the pointer on that row is its left edge.
+  local child
+  child="$("$pprobe" "$work/$1.xwd" find $((popup_x + 40)) $((popup_y + 2 + 22 * 2 + 11)) 1 0 500 128 128 128 0)"
+  [[ "$child" -ge 0 ]] || die "the difficulty menu did not open beside the pop-up"
+  echo $((popup_x + 40 + child))
+}
+diff_row_y() { echo $((popup_y + 2 + 22 * 2 + 11 + 22 * $1)); } # the child's rows line up with the parent's third row
+names=(hard normal easy)
+for level in 0 1 2; do
+  left="$(open_difficulty popup_difficulty)"
+  [[ "$level" -eq 0 ]] && save popup_difficulty "popup_difficulty"
+  xdotool mousemove $((left + 60)) "$(diff_row_y "$level")"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.4
+  left="$(open_difficulty popup_check)"
+  marks_shown=""
+  for r in 0 1 2; do
+    checked popup_check "$left" "$(diff_row_y "$r")" && marks_shown="$marks_shown$r"
+  done
+  save popup_check "popup_${names[level]}"
+  [[ "$marks_shown" == "$level" ]] && pass "the pop-up sets the difficulty ${names[level]} (only its row is checked)" ||
+    fail "after choosing ${names[level]} the checked rows are '$marks_shown'"
+  close_menu
+done
+# The bar shows the same mark: easy, the third row of 難易度.
+open_bar 2 bar_difficulty
+difficulty_left="$(bar_left 2)"
+if checked bar_difficulty "$difficulty_left" "$(row_y 2)" && ! checked bar_difficulty "$difficulty_left" "$(row_y 1)"; then
+  pass "the bar's 難易度 menu shows the mark on 簡単 chosen in the pop-up"
+else
+  fail "the bar's 難易度 menu does not follow the pop-up"
+fi
+save bar_difficulty
+close_menu
+
+# Credit: the second row of メインメニュー, a box closed with Enter.
+caption_pixels() { "$pprobe" "$work/$1.xwd" count 0 0 "$screen_w" "$screen_h" 30 60 120 0; }
+open_bar 0 main_menu
+save main_menu
+xdotool mousemove $((wx + 40)) "$(row_y 1)" click 1
+credit_open() { [[ "$(caption_pixels "$1")" -ge 1000 ]]; }
+wait_until 5 credit credit_open || die "クレジット opened no box"
+save credit
+xdotool key Return
+credit_closed() { [[ "$(caption_pixels "$1")" -lt 100 ]] && ! changed "$1" title3; }
+wait_until 5 credit_closed credit_closed && pass "the credit box opens from the bar and Enter closes it" ||
+  fail "the credit box did not close on Enter"
+
+# ---------------------------------------------------------------- full screen
+grab windowed
+# check_full HOW: the window fills the screen with the picture scaled, or the
+# game refused with its failure box and stayed windowed.
+check_full() {
+  local fx fy fw fh m t
+  sleep 0.5
+  read -r fx fy fw fh < <(geometry)
+  full=1
+  grab "full_$1"
+  if [[ "$fw" -eq "$screen_w" && "$fh" -eq "$screen_h" ]]; then
+    save "full_$1" "full_screen_$1"
+    # The picture is scaled to fit, aspect kept, centred.
+    local tw=$screen_w th=$((screen_w * 480 / 640)) ox=0 oy
+    [[ "$th" -gt "$screen_h" ]] && { th=$screen_h; tw=$((screen_h * 640 / 480)); }
+    ox=$(((screen_w - tw) / 2))
+    oy=$(((screen_h - th) / 2))
+    read -r m t < <("$pprobe" "$work/full_$1.xwd" scaled "$work/windowed.xwd" "$gx" "$gy" 640 480 "$ox" "$oy" "$tw" "$th" 40)
+    if [[ "$t" -gt 0 && $((m * 100 / t)) -ge 85 ]]; then
+      pass "$1 enters full screen: ${fw}x${fh}, the title scaled to ${tw}x${th} ($((m * 100 / t)) % of samples match)"
+    else
+      fail "$1 fills the screen but the picture is not the title scaled ($m of $t samples)"
+    fi
+    full_on=1
+  else
+    full=0
+    save "full_$1" "full_screen_refused_$1"
+    if [[ "$(caption_pixels "full_$1")" -ge 1000 ]]; then
+      pass "$1: full screen refused with the failure box; the window stays"
+      xdotool key Return
+      sleep 0.5
+    else
+      fail "$1 neither filled the screen (${fw}x${fh}) nor showed the failure box"
+    fi
+    full_on=0
+  fi
+}
+check_windowed() {
+  local x y w h
+  sleep 0.5
+  full=0
+  read -r x y w h < <(geometry)
+  grab "back_$1"
+  save "back_$1" "windowed_again_$1"
+  if [[ "$x $y $w $h" == "$wx $wy $ww $wh" ]] && ! changed "back_$1" windowed; then
+    pass "$1 returns to the window with its bar and the same picture"
+  else
+    fail "after $1 the window is at $x,$y ${w}x${h} (was $wx,$wy ${ww}x${wh})"
+  fi
+}
+focus
+xdotool key alt+Return
+check_full alt_enter
+if [[ "$full_on" -eq 1 ]]; then
+  xdotool key alt+Return
+  check_windowed alt_enter
+fi
+open_bar 0 main_menu2
+xdotool mousemove $((wx + 40)) "$(row_y 0)" click 1
+check_full menu_item
+if [[ "$full_on" -eq 1 ]]; then
+  # Out again through the pop-up, which stays reachable without the bar:
+  # its first row (メインメニュー), then フルスクリーン.
+  xdotool mousemove $((screen_w / 2)) $((screen_h / 3)) click 3
+  sleep 0.5
+  xdotool key Down Right
+  sleep 0.3
+  grab full_popup
+  full=1
+  save full_popup "full_screen_popup"
+  xdotool key Return
+  check_windowed popup_item
+fi
+
+# ---------------------------------------------------------------- sound
+read -r title_rms title_peak < <(rms_between "${marks[title_start]}" "${marks[title_end]}")
+read -r battle_rms battle_peak < <(rms_between "${marks[battle_start]}" "${marks[battle_end]}")
+read -r lost_rms lost_peak < <(rms_between "${marks[lost_start]}" "${marks[lost_end]}")
+read -r silent_rms _ < <(rms_between 0 $((audio_bytes_per_second / 4)))
+log "sound RMS (of full scale, mean / peak of 50 ms windows): title $title_rms / $title_peak," \
+    "first battle $battle_rms / $battle_peak, lost fight $lost_rms / $lost_peak, first 0.25 s $silent_rms"
+awk -v r="$title_rms" 'BEGIN { exit !(r > 0.005) }' && pass "the title music sounds (RMS $title_rms)" ||
+  fail "the title is silent (RMS $title_rms)"
+awk -v r="$battle_rms" 'BEGIN { exit !(r > 0.005) }' && pass "the battle sounds (RMS $battle_rms)" ||
+  fail "the battle is silent (RMS $battle_rms)"
+awk -v r="$lost_rms" 'BEGIN { exit !(r > 0.005) }' && pass "the lost fight sounds (RMS $lost_rms)" ||
+  fail "the lost fight is silent (RMS $lost_rms)"
+louder=0
+for i in "${!typing_rms[@]}"; do
+  log "  word $((i + 1)): music alone $(printf '%s' "${quiet_rms[i]}"), with key clicks ${typing_rms[i]}"
+  awk -v q="${quiet_rms[i]}" -v t="${typing_rms[i]}" 'BEGIN { exit !(t > q * 1.1 + 0.002) }' && louder=$((louder + 1))
+done
+[[ "$louder" -ge $(((${#typing_rms[@]} + 1) / 2)) ]] &&
+  pass "key clicks sound over the music ($louder of ${#typing_rms[@]} words louder while typing)" ||
+  fail "typing is not louder than the music alone ($louder of ${#typing_rms[@]} words)"
+
+# ---------------------------------------------------------------- quit
+"$closer" "$wid" || fail "could not ask the window to close"
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    wait "$game_pid"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+if [[ -z "$status" ]]; then
+  fail "the game did not end when its window was closed"
+else
+  game_pid=""
+  [[ "$status" -eq 0 ]] && pass "closing the window ends the game with exit code 0" || fail "the game exited with $status"
+fi
+[[ -e "$game/temp.mid" ]] && log "note: temp.mid is left in the working folder after the quit"
+
+log "$shot_count screenshots in $shots; the whole play took $(($(elapsed) / 1000)) s"
+if [[ "$failures" -gt 0 ]]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all play checks passed"
