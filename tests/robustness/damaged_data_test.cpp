@@ -1,10 +1,11 @@
 // The whole game played on damaged data: the bundled game with each data
 // file missing, cut in half, with bytes flipped inside its gzip members, with
-// its members cut short, with tar headers that lie about member sizes, and in
-// a working folder where neither the progress nor the song hand-over file can
-// be written. Every run must end through the quit path within bounded
-// virtual time, leave nothing open, and keep the progress file intact; what a
-// player would see and hear is printed as one "robustness:" line per case.
+// its members cut short, with tar headers that lie about member sizes, in a
+// working folder where neither the progress nor the song hand-over file can
+// be written, and with a folder in the place of the progress file. Every run
+// must end through the quit path within bounded virtual time, leave nothing
+// open, and keep the progress file intact; what a player would see and hear
+// is printed as one "robustness:" line per case.
 
 #include "archive/member_stream.h"
 #include "graphics/bitmap.h"
@@ -50,6 +51,7 @@ enum class Damage {
     TruncatedMembers, // every gzip member cut to half its length, the tar sizes telling the truth
     LyingSizes,       // every member's tar header claims twice its real size
     ReadOnlyFolder,   // nothing can be created or replaced in the working folder
+    ProgressFolder,   // "sa" is a folder
 };
 
 struct DamageCase {
@@ -81,6 +83,7 @@ const DamageCase CASES[] = {
     {"lying_sizes_ta", "ta", Damage::LyingSizes, 8},
     {"read_only_with_progress", nullptr, Damage::ReadOnlyFolder, 8},
     {"read_only_no_progress", nullptr, Damage::ReadOnlyFolder, -1},
+    {"progress_is_a_folder", nullptr, Damage::ProgressFolder, -1},
 };
 
 // Test names in CTest show the case.
@@ -270,7 +273,7 @@ TEST_P(DamagedDataTest, TheGameEndsCleanlyAndKeepsTheProgress) {
     const DamageCase& c = GetParam();
     for (const char* name : DATA_FILES) {
         const bool hit = c.file == nullptr || std::string(c.file) == name;
-        if (!hit || c.damage == Damage::ReadOnlyFolder) {
+        if (!hit || c.damage == Damage::ReadOnlyFolder || c.damage == Damage::ProgressFolder) {
             ASSERT_EQ(symlink((source / name).c_str(), name), 0) << name;
         } else if (c.damage != Damage::Missing) {
             const std::string bytes = readBytesFromFile((source / name).string());
@@ -280,6 +283,9 @@ TEST_P(DamagedDataTest, TheGameEndsCleanlyAndKeepsTheProgress) {
     }
     if (c.progress >= 0) {
         ASSERT_TRUE(dir->write("sa", std::string(1, static_cast<char>(c.progress))));
+    }
+    if (c.damage == Damage::ProgressFolder) {
+        ASSERT_TRUE(fs::create_directory(dir->file("sa")));
     }
     const bool readOnly = c.damage == Damage::ReadOnlyFolder;
     if (readOnly) {
@@ -324,6 +330,8 @@ TEST_P(DamagedDataTest, TheGameEndsCleanlyAndKeepsTheProgress) {
         EXPECT_GE(static_cast<uint8_t>(sa[0]), c.progress);
     } else if (readOnly) {
         EXPECT_FALSE(fs::exists(dir->file("sa")));
+    } else if (c.damage == Damage::ProgressFolder) {
+        EXPECT_TRUE(fs::is_directory(dir->file("sa")));
     }
     std::vector<std::string> stray;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir->path())) {
