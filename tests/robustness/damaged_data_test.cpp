@@ -5,7 +5,8 @@
 // be written, and with a folder in the place of the progress file. Every run
 // must end through the quit path within bounded virtual time, leave nothing
 // open, and keep the progress file intact; what a player would see and hear
-// is printed as one "robustness:" line per case.
+// is printed as one "robustness:" line per case. Without the bundled game in
+// this build the scene fixture's small game is damaged instead.
 
 #include "archive/member_stream.h"
 #include "graphics/bitmap.h"
@@ -15,6 +16,7 @@
 #include "scenes/scene_flow.h"
 #include "scenes/title.h"
 #include "support/play_driver.h"
+#include "support/scene_fixture.h"
 #include "support/tar_writer.h"
 #include "support/temp_dir.h"
 #include "typing/kana_table.h"
@@ -249,10 +251,17 @@ std::string pictureLook(const char* member) {
 
 class DamagedDataTest : public ::testing::TestWithParam<DamageCase> {
 protected:
+    // The bundled game when this build has it, otherwise the scene
+    // fixture's small game, written to a folder of its own.
     void SetUp() override {
         source = TAVINE_DATA_DIR;
         if (!fs::exists(source / "ta")) {
-            GTEST_SKIP() << "no built game data in " << source;
+            fixture = std::make_unique<TempDir>(false);
+            fixture->enter();
+            const bool written = sceneFixtureWrite(sceneFixtureDefault());
+            fixture->leave();
+            ASSERT_TRUE(written);
+            source = fixture->path();
         }
         dir = std::make_unique<TempDir>();
     }
@@ -266,6 +275,7 @@ protected:
     }
 
     fs::path source;
+    std::unique_ptr<TempDir> fixture;
     std::unique_ptr<TempDir> dir;
 };
 
