@@ -66,7 +66,11 @@ TEST_F(PlayTest, ABundledGameIsPlayedThroughEveryChapterExtraAndStaffScene) {
         plan.push_back({TITLE_EXTRAS, episode});
     }
     plan.push_back({TITLE_STAFF, 0});
-    const PlayReport report = playGame(plan);
+    // 20 ms a frame: the waits take half the frames, and one key a frame is
+    // still far faster than any word's time runs out.
+    PlayOptions options;
+    options.millisecondsPerFrame = 20;
+    const PlayReport report = playGame(plan, options);
     EXPECT_TRUE(report.completed) << report.failure;
     EXPECT_EQ(report.heldMismatches, 0);
     EXPECT_EQ(readProgress(), 8);
