@@ -68,7 +68,7 @@ void drawBack(const char* member) {
     surfaceCopy(scene.screen, scene.background, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
-// A two-field line whose first field is a command word; null otherwise.
+// A line of exactly two fields: its command word and argument.
 bool commandLine(RecordReader* reader, const char** word, const char** argument) {
     if (recordFieldCount(reader) != 2) {
         return false;
