@@ -273,3 +273,32 @@ TEST_F(EventTest, ClosingKeepsTheMusicPlaying) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventTest, EveryStartWordBeginsWithThePause) {
+    for (const char* word : {"stop", "go", "now", ""}) {
+        open(std::string("#start,") + word + "\n#high,x\n");
+        headlessAdvanceClock(EVENT_OPENING_PAUSE);
+        EXPECT_EQ(eventTick(INPUT_ENTER), 1) << word;
+        EXPECT_EQ(eventStarted(), 0) << word;
+        headlessAdvanceClock(1);
+        EXPECT_EQ(eventTick(INPUT_NONE), 1) << word;
+        EXPECT_EQ(eventStarted(), 1) << word;
+        closeEvent();
+    }
+}
+
+TEST_F(EventTest, ASecondHighLaysTheBalloonOverTheFirst) {
+    open("#back,bg1.bgz\n#start,stop\n#high,WWWWWWWWWW\n#high,i\n");
+    start();
+    EXPECT_GT(pixelsOf(BLACK, 206, 26, 220, 20), 0);
+    EXPECT_EQ(eventTick(INPUT_ENTER), 1);
+    // The second balloon covers the first one's text: only the short second
+    // text is dark there now.
+    EXPECT_EQ(pixel(HIGH_BODY_X, HIGH_BODY_Y), SCENE_BALLOON_HIGH);
+    EXPECT_EQ(pixelsOf(BLACK, 240, 26, 180, 20), 0);
+    EXPECT_GT(pixelsOf(BLACK, 206, 26, 30, 20), 0);
+}
+
+} // namespace
