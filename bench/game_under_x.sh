@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# Figures of the real game in a private Xvfb server, sound through SDL's disk
+# driver:
+#   - start: from exec to the window, and to the first screenshot in which the
+#     game area holds the logo (more than one colour), RUNS times;
+#   - idle: the title standing still, CPU of each thread over IDLE_SECONDS
+#     (the main thread runs the frame loop; SDL's audio thread synthesises the
+#     music) and the tick rate, counted as the main thread's voluntary context
+#     switches: on a still screen each tick ends in one 1 ms sleep;
+#   - memory: VmHWM and VmRSS on the title, then after the story's first
+#     chapter, its event and into its battle (keys sent with xdotool), with
+#     the battle played on by a few letters a second until it ends.
+#
+#   game_under_x.sh TAVINE XWD_PROBE DATA_DIR [PLAY_PROBE]
+#
+# Prints "x: key value" lines for bench/run.
+set -uo pipefail
+
+tavine="$(realpath "$1")"
+xprobe="$(realpath "$2")"
+data="$(realpath "$3")"
+pprobe="${4:+$(realpath "$4")}"
+runs="${TAVINE_BENCH_START_RUNS:-5}"
+idle_seconds="${TAVINE_BENCH_IDLE_SECONDS:-10}"
+idle_rounds="${TAVINE_BENCH_IDLE_ROUNDS:-3}"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-bench.XXXXXX")"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
+    kill -KILL "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+  fi
+  if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+die() { echo "x: error $*"; exit 1; }
+now_ns() { date +%s%N; }
+
+for f in ga wa ta type; do
+  [[ -f "$data/$f" ]] || die "no built game data in $data"
+done
+
+# ---------------------------------------------------------------- X server
+display=""
+for n in $(seq 211 280); do
+  [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [[ -e "/tmp/.X11-unix/X$n" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e "/tmp/.X11-unix/X$n" ]]; then
+    display=":$n"
+    break
+  fi
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+done
+[[ -n "$display" ]] || die "no free display for Xvfb between :211 and :280"
+export DISPLAY="$display"
+
+# ---------------------------------------------------------------- the game
+# Each start gets a fresh folder: no settings and no progress of an earlier run.
+start_game() {
+  local folder="$work/run$1"
+  mkdir -p "$folder/home"
+  for f in ga wa ta type; do ln -s "$data/$f" "$folder/$f"; done
+  # The time is taken in the subshell just before exec, so it counts the
+  # program's own start and not the shell's.
+  (cd "$folder" && date +%s%N >"$folder/exec_ns" &&
+    HOME="$folder/home" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null exec "$tavine") \
+    >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
+  game_pid=$!
+  folder_now="$folder"
+}
+stop_game() {
+  [[ -n "$game_pid" ]] || return
+  kill -TERM "$game_pid" 2>/dev/null
+  for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$game_pid" 2>/dev/null
+  wait "$game_pid" 2>/dev/null
+  game_pid=""
+}
+geometry() {
+  xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                             /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+# wait_window: sets wid, gx, gy and window_ns.
+wait_window() {
+  wid=""
+  for _ in $(seq 2000); do
+    wid="$(xdotool search --name 'Tavine' 2>/dev/null | head -n 1)"
+    [[ -n "$wid" ]] && break
+    kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
+  done
+  window_ns="$(now_ns)"
+  [[ -n "$wid" ]] || die "no window titled Tavine appeared"
+  read -r wx wy ww wh < <(geometry)
+  gx=$wx
+  gy=$((wy + wh - 480))
+}
+grab() { xwd -root -silent >"$work/$1.xwd"; }
+distinct() { "$xprobe" "$work/$1.xwd" stats "$gx" "$gy" 640 480 | awk '{print $1}'; }
+
+# ---------------------------------------------------------------- start
+for run in $(seq "$runs"); do
+  start_game "$run"
+  wait_window
+  polls=0
+  logo_ns=""
+  # The window alone is dumped: a smaller picture, so a shorter poll.
+  for _ in $(seq 500); do
+    xwd -id "$wid" -silent >"$work/start.xwd" 2>/dev/null || continue
+    polls=$((polls + 1))
+    if [[ "$("$xprobe" "$work/start.xwd" stats 0 "$((wh - 480))" 640 480 | awk '{print $1}')" -ge 2 ]]; then
+      logo_ns="$(now_ns)"
+      break
+    fi
+  done
+  exec_ns="$(cat "$folder_now/exec_ns")"
+  [[ -n "$logo_ns" ]] || die "the logo never showed"
+  echo "x: start_window_ms $(((window_ns - exec_ns) / 1000000))"
+  echo "x: start_logo_ms $(((logo_ns - exec_ns) / 1000000)) polls $polls"
+  [[ "$run" -lt "$runs" ]] && stop_game
+done
+# How long one poll takes (the resolution of the figure above).
+t0="$(now_ns)"
+for _ in 1 2 3 4 5; do
+  xwd -id "$wid" -silent >"$work/poll.xwd" && "$xprobe" "$work/poll.xwd" stats 0 "$((wh - 480))" 640 480 >/dev/null
+done
+echo "x: poll_ms $((($(now_ns) - t0) / 5000000))"
+
+stop_game
+
+# ---------------------------------------------------------------- idle on the title
+start_game idle
+wait_window
+# The title stands still: two screenshots half a second apart are the same,
+# and the logo has gone (the title has many more colours than the logo).
+grab logo
+still=0
+for _ in $(seq 60); do
+  sleep 0.5
+  grab a
+  sleep 0.5
+  grab b
+  if [[ "$("$xprobe" "$work/b.xwd" diff "$work/a.xwd" "$gx" "$gy" 640 480)" -eq 0 &&
+        "$("$xprobe" "$work/b.xwd" diff "$work/logo.xwd" "$gx" "$gy" 640 480)" -gt 10000 ]]; then
+    still=1
+    break
+  fi
+done
+[[ "$still" -eq 1 ]] || die "the title never stood still"
+xdotool mousemove "$((gx + 620))" "$((gy + 470))"
+sleep 1
+
+clk="$(getconf CLK_TCK)"
+# thread_times: "tid name ticks voluntary" for each thread of the game.
+thread_times() {
+  local t
+  for t in /proc/"$game_pid"/task/*; do
+    local tid="${t##*/}" stat name rest
+    stat="$(cat "$t/stat" 2>/dev/null)" || continue
+    name="${stat#*(}"; name="${name%%)*}"; name="${name// /_}"
+    rest="${stat##*) }"
+    read -r -a f <<<"$rest"
+    # After the name: state is field 3, utime 14, stime 15 (of the whole line).
+    local ticks=$((f[11] + f[12]))
+    local vol
+    vol="$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null)"
+    echo "$tid $name $ticks ${vol:-0}"
+  done
+}
+for round in $(seq "$idle_rounds"); do
+  thread_times | sort >"$work/before"
+  t0="$(now_ns)"
+  sleep "$idle_seconds"
+  thread_times | sort >"$work/after"
+  t1="$(now_ns)"
+  elapsed_ms=$(((t1 - t0) / 1000000))
+  # One line per thread: name, CPU %, voluntary switches per second.
+  join "$work/before" "$work/after" | awk -v pid="$game_pid" -v clk="$clk" -v e="$elapsed_ms" -v r="$round" '
+    { cpu = 100 * ($6 - $3) / clk * 1000 / e; sw = ($7 - $4) * 1000 / e
+      role = ($1 == pid) ? "main" : "other"
+      total += cpu
+      printf "x: idle_thread round %d %s %s cpu_pct %.3f switches_per_s %.1f\n", r, role, $2, cpu, sw
+      if ($1 == pid) { main = cpu; ticks = sw } else { others += cpu } }
+    END { printf "x: idle round %d elapsed_ms %d main_cpu_pct %.3f other_cpu_pct %.3f total_cpu_pct %.3f ticks_per_s %.1f\n",
+                 r, e, main, others, total, ticks }'
+done
+# A cross-check of the tick rate: the frame loop's sleeps counted by strace
+# over two seconds (strace slows each call, so this is a lower bound).
+if command -v strace >/dev/null; then
+  timeout -s INT 2 strace -q -c -e trace=nanosleep,clock_nanosleep -p "$game_pid" -o "$work/strace.txt" 2>/dev/null
+  calls="$(awk '/nanosleep/ {print $4}' "$work/strace.txt" | head -n 1)"
+  echo "x: idle_strace_sleeps_per_s $(( ${calls:-0} / 2 ))"
+fi
+title_hwm="$(awk '/^VmHWM/ {print $2}' /proc/"$game_pid"/status)"
+title_rss="$(awk '/^VmRSS/ {print $2}' /proc/"$game_pid"/status)"
+echo "x: title_hwm_kib $title_hwm"
+echo "x: title_rss_kib $title_rss"
+
+# ---------------------------------------------------------------- into a battle
+frame_bmp=""
+if [[ -n "$pprobe" ]]; then
+  tar -xOf "$data/ga" frame.bgz 2>/dev/null | gzip -dc >"$work/frame.bmp" 2>/dev/null && frame_bmp="$work/frame.bmp"
+fi
+in_battle() {
+  [[ -n "$frame_bmp" ]] || return 1
+  local m t
+  read -r m t < <("$pprobe" "$work/$1.xwd" bmp "$frame_bmp" "$gx" "$gy" plain 0 0 640 15)
+  [[ "${t:-0}" -gt 0 && $((m * 100 / t)) -ge 99 ]]
+}
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
+xdotool key Return # the story entry: the character list
+sleep 1.5
+xdotool key Return # the first chapter: its event
+sleep 3
+battle=0
+for _ in $(seq 60); do
+  grab now
+  if in_battle now; then battle=1; break; fi
+  xdotool key Return # the event's next line
+  sleep 0.7
+done
+echo "x: battle_reached $battle"
+# Play on: letters of the home row, a few a second, until the battle ends by
+# time or by hits (about half a minute of battle).
+battle_ns="$(now_ns)"
+while [[ $(($(now_ns) - battle_ns)) -lt 30000000000 ]]; do
+  xdotool type --delay 80 "aiueokstn"
+  kill -0 "$game_pid" 2>/dev/null || die "the game ended in battle"
+done
+echo "x: battle_seconds $((($(now_ns) - battle_ns) / 1000000000))"
+echo "x: battle_hwm_kib $(awk '/^VmHWM/ {print $2}' /proc/"$game_pid"/status)"
+echo "x: battle_rss_kib $(awk '/^VmRSS/ {print $2}' /proc/"$game_pid"/status)"
+stop_game

@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""Prints the performance table from the results bench/run leaves behind.
+
+    report.py RESULTS_DIR
+
+Every row is a figure beside its reference from the same run; the ratio is
+figure / reference (a throughput ratio for streams, a time ratio otherwise).
+Google Benchmark figures are the medians of the repetitions.
+"""
+
+import json
+import os
+import re
+import statistics
+import sys
+
+UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def load_medians(path):
+    """run_name -> the median aggregate of a Google Benchmark JSON file."""
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        return {}
+    medians = {}
+    for b in data.get("benchmarks", []):
+        if b.get("aggregate_name") == "median" and "error_occurred" not in b:
+            medians[b["run_name"]] = b
+        elif b.get("run_type") == "iteration" and b["run_name"] not in medians and "error_occurred" not in b:
+            medians.setdefault(b["run_name"], b)  # a single run when no repetitions were made
+    return medians
+
+
+def ms(b):
+    return b["real_time"] * UNIT_MS[b.get("time_unit", "ns")]
+
+
+def mib_s(b):
+    return b["bytes_per_second"] / (1024 * 1024)
+
+
+def fmt_ms(v):
+    if v is None:
+        return "not run"
+    if v < 0.01:
+        return "%.2f µs" % (v * 1000)
+    if v < 1:
+        return "%.3f ms" % v
+    return "%.2f ms" % v
+
+
+def main():
+    out = sys.argv[1]
+    rows = []
+
+    def row(figure, value, reference, ref_value, ratio, goal, met):
+        rows.append((figure, value, reference, ref_value, ratio, goal, met))
+
+    def bench(name):
+        return load_medians(os.path.join(out, name + ".json"))
+
+    def yes(condition):
+        return "yes" if condition else "**no**"
+
+    # ------------------------------------------------------------- archive
+    a = bench("archive_bench")
+    shapes = {0: "noisy 640-wide rows (deflate 5:1)", 1: "flat drawn picture"}
+    for arg, shape in shapes.items():
+        ref = a.get("BM_RawInflateReference/%d" % arg)
+        for fig, label, goal in (("BM_StreamReadByte", "streamReadByte, 4 MiB member, " + shape, 0.8),
+                                 ("BM_StreamReadBlock", "streamReadBlock (1920-byte rows), " + shape, None),
+                                 ("BM_ChunkedInflate", "bare inflate in 1 KiB in / 4 KiB out chunks, " + shape, None)):
+            b = a.get("%s/%d" % (fig, arg))
+            if b and ref:
+                r = mib_s(b) / mib_s(ref)
+                row(label, "%.0f MiB/s" % mib_s(b), "one raw inflate into a 4 MiB buffer",
+                    "%.0f MiB/s" % mib_s(ref), "%.2f" % r, "≥ 0.8" if goal else "—",
+                    yes(r >= goal) if goal else "—")
+
+    # ------------------------------------------------------------- bitmaps
+    g = bench("graphics_bench")
+    copy = g.get("BM_ReferencePlainCopy")
+    for arg, shape in ((0, "noisy"), (1, "flat")):
+        inflate = g.get("BM_ReferenceInflateMember/%d" % arg)
+        for fig, label in (("BM_BitmapLoad", "bitmapLoad 640 × 480, "), ("BM_BitmapLoadKeyed", "bitmapLoadKeyed 640 × 480, ")):
+            b = g.get("%s/%d" % (fig, arg))
+            if b and copy:
+                row(label + shape, fmt_ms(ms(b)), "memcpy of the same pixels", fmt_ms(ms(copy)),
+                    "%.1f" % (ms(b) / ms(copy)), "—", "—")
+            if b and inflate:
+                row(label + shape, fmt_ms(ms(b)), "inflating the member alone (streamReadBlock)",
+                    fmt_ms(ms(inflate)), "%.2f" % (ms(b) / ms(inflate)), "—", "—")
+    wipe, screen = g.get("BM_WipeStep"), g.get("BM_ReferenceScreenCopy")
+    if wipe and screen:
+        row("one wipe step", fmt_ms(ms(wipe)), "surfaceCopy of the whole screen", fmt_ms(ms(screen)),
+            "%.2f" % (ms(wipe) / ms(screen)), "—", "—")
+    text, box = g.get("BM_DrawTextLine"), g.get("BM_ReferenceFillTextBox")
+    if text and box:
+        row("surfaceDrawText, a battle line", fmt_ms(ms(text)), "filling its box", fmt_ms(ms(box)),
+            "%.1f" % (ms(text) / ms(box)), "—", "—")
+
+    # ------------------------------------------------------------- present
+    for name, where in (("platform_bench", "headless"), ("platform_sdl_bench", "SDL under Xvfb")):
+        p = bench(name)
+        ref = p.get("copyFrameReference")
+        for fig, label in (("presentWholeFrame", "platformPresent 640 × 480, every pixel new, "),
+                           ("presentChangedLine", "platformPresent 640 × 480, one text line changed, ")):
+            b = p.get(fig)
+            if b is None:
+                row(label + where, "not run", "memcpy of the frame", "", "", "< 1 ms", "—")
+                continue
+            row(label + where, fmt_ms(ms(b)), "memcpy of the frame", fmt_ms(ms(ref)) if ref else "",
+                "%.1f" % (ms(b) / ms(ref)) if ref else "", "< 1 ms", yes(ms(b) < 1.0))
+    p = bench("platform_bench")
+    new, rep = p.get("renderNewLine"), p.get("renderRepeatedLine")
+    if new and rep:
+        row("rendering a new line of text", fmt_ms(ms(new)), "the same line again (cached)", fmt_ms(ms(rep)),
+            "%.1f" % (ms(new) / ms(rep)), "—", "—")
+
+    # ------------------------------------------------------------- battle
+    bt = bench("battle_bench")
+    key, present, idle = (bt.get("BM_AcceptedKeyToPresentedFrame"), bt.get("BM_PresentOnly"), bt.get("BM_IdleFrame"))
+    if key:
+        if present:
+            row("accepted key in battle → presented frame (headless)", fmt_ms(ms(key)), "screenPresent alone",
+                fmt_ms(ms(present)), "%.2f" % (ms(key) / ms(present)), "median < 1 ms", yes(ms(key) < 1.0))
+        if idle:
+            row("accepted key in battle → presented frame (headless)", fmt_ms(ms(key)),
+                "a frame with no key and no change", fmt_ms(ms(idle)), "%.0f" % (ms(key) / ms(idle)),
+                "median < 1 ms", yes(ms(key) < 1.0))
+
+    # ------------------------------------------------------------- scenes
+    s = bench("scenes_bench")
+    big, portrait = s.get("BM_ReferenceDecode640x480"), s.get("BM_ReferenceDecodePortrait")
+    for fig, label, goal in (("BM_OpenSelectTwelveEntries", "opening the character select, 12 entries (noise pictures)", 16.0),
+                             ("BM_OpenEvent", "opening an event scene (noise pictures)", None),
+                             ("BM_OpenSelectBundledStory", "opening the bundled story list", 16.0),
+                             ("BM_OpenEventBundled", "opening the bundled first chapter's event", None)):
+        b = s.get(fig)
+        if b is None:
+            continue
+        ref, ref_label = (portrait, "decoding one 315 × 260 portrait") if "Select" in fig else (big, "decoding one 640 × 480 picture")
+        if ref:
+            row(label, fmt_ms(ms(b)), ref_label, fmt_ms(ms(ref)), "%.1f" % (ms(b) / ms(ref)),
+                "< 16 ms" if goal else "—", yes(ms(b) < goal) if goal else "—")
+
+    # ------------------------------------------------------------- typing
+    t = bench("typing_bench")
+    load, read = t.get("BM_KanaTableLoad"), t.get("BM_ReadTableFileBytes")
+    if load and read:
+        entries = load.get("entries")
+        row("kanaTableLoad, bundled table%s" % (" (%d entries)" % entries if entries else ""), fmt_ms(ms(load)),
+            "reading the file with getc", fmt_ms(ms(read)), "%.1f" % (ms(load) / ms(read)), "—", "—")
+    find = t.get("BM_KanaTableFind")
+    for n in (5, 40, 200):
+        k, reset = t.get("BM_MatcherKey/%d" % n), t.get("BM_MatcherReset/%d" % n)
+        if k and find:
+            row("typingMatcherKey, accepted key, %d-kana reading" % n, fmt_ms(ms(k)), "one kanaTableFind",
+                fmt_ms(ms(find)), "%.1f" % (ms(k) / ms(find)), "—", "—")
+        if k and reset:
+            row("typingMatcherKey, accepted key, %d-kana reading" % n, fmt_ms(ms(k)), "typingMatcherReset (whole guide)",
+                fmt_ms(ms(reset)), "%.2f" % (ms(k) / ms(reset)), "—", "—")
+    miss = t.get("BM_MatcherMiss")
+    if miss and find:
+        row("typingMatcherKey, a wrong key", fmt_ms(ms(miss)), "one kanaTableFind", fmt_ms(ms(find)),
+            "%.1f" % (ms(miss) / ms(find)), "—", "—")
+
+    # ------------------------------------------------------------- sound, headless
+    so = bench("sound_bench")
+    for fig, ref, label, ref_label in (("BM_LoadSoundBank", "BM_LoadSoundBankReference", "loading the battle's 7 effects",
+                                        "the same members in one block each"),
+                                       ("BM_PlayMusicHeadless", "BM_PlayMusicReference", "playMusic, headless (8 kB song)",
+                                        "writing and reading temp.mid alone")):
+        b, r = so.get(fig), so.get(ref)
+        if b and r:
+            row(label, fmt_ms(ms(b)), ref_label, fmt_ms(ms(r)), "%.2f" % (ms(b) / ms(r)), "—", "—")
+
+    # ------------------------------------------------------------- sound through SDL's disk driver
+    measures = {}
+    resident = None
+    try:
+        with open(os.path.join(out, "sound_sdl.txt")) as f:
+            for line in f:
+                m = re.match(r"\[measure\] (.*): median ([\d.]+) ms, min ([\d.]+) ms, max ([\d.]+) ms over (\d+) runs", line)
+                if m:
+                    measures[m.group(1)] = (float(m.group(2)), float(m.group(3)), float(m.group(4)), int(m.group(5)))
+                m = re.match(r"\[measure\] resident memory: (\d+) kB before initMusic, (\d+) kB after, (\d+) kB with a song playing, (\d+) kB after shutdownMusic", line)
+                if m:
+                    resident = [int(x) for x in m.groups()]
+    except OSError:
+        pass
+    for key, value in measures.items():
+        med, lo, hi, n = value
+        if key.startswith("playSoundEffect to first sound sample mixed"):
+            call = next((v for k, v in measures.items() if k.startswith("playSoundEffect call")), None)
+            row("effect latency, playSoundEffect → first sample mixed (disk driver, upper bound)",
+                "%.2f ms (%.2f–%.2f, %d runs)" % (med, lo, hi, n), "the playSoundEffect call itself",
+                "%.3f ms" % call[0] if call else "", "%.0f" % (med / call[0]) if call and call[0] > 0 else "",
+                "< 20 ms", yes(med < 20))
+        elif key.startswith("playMusic"):
+            row("%s, SDL (FluidSynth)" % key, "%.2f ms (%.2f–%.2f, %d runs)" % (med, lo, hi, n), "", "", "",
+                "< 50 ms", yes(med < 50))
+    if resident:
+        before, init, playing, after = resident
+        row("music memory: resident with a song playing", "%d kB" % playing, "before initMusic", "%d kB" % before,
+            "%.2f (+%d kB; %d kB after shutdownMusic)" % (playing / before, playing - before, after), "—", "—")
+
+    # ------------------------------------------------------------- the real game under Xvfb
+    x = {}
+    starts, windows, idle_rounds, threads = [], [], [], {}
+    try:
+        with open(os.path.join(out, "game_under_x.txt")) as f:
+            for line in f:
+                w = line.split()
+                if len(w) < 3 or w[0] != "x:":
+                    continue
+                if w[1] == "start_logo_ms":
+                    starts.append(int(w[2]))
+                elif w[1] == "start_window_ms":
+                    windows.append(int(w[2]))
+                elif w[1] == "idle":
+                    idle_rounds.append(dict(zip(w[4::2], w[5::2])))
+                elif w[1] == "idle_thread":
+                    if float(w[7]) > 0:
+                        threads.setdefault((w[4], w[5]), []).append(float(w[7]))
+                else:
+                    x[w[1]] = w[2]
+    except OSError:
+        pass
+    if starts:
+        logo, window = statistics.median(starts), statistics.median(windows)
+        row("exec → first screenshot with the logo (real game, Xvfb, %d starts, median)" % len(starts),
+            "%d ms (%d–%d)" % (logo, min(starts), max(starts)), "exec → window mapped", "%d ms" % window,
+            "%.2f" % (logo / window), "—", "—")
+    if idle_rounds:
+        main_cpu = statistics.median(float(r["main_cpu_pct"]) for r in idle_rounds)
+        ticks = statistics.median(float(r["ticks_per_s"]) for r in idle_rounds)
+        other = statistics.median(float(r["other_cpu_pct"]) for r in idle_rounds)
+        row("idle CPU of the frame loop (main thread), title standing still, %s s × %d" %
+            (round(float(idle_rounds[0]["elapsed_ms"]) / 1000), len(idle_rounds)),
+            "%.2f %% of a core at %.0f ticks/s" % (main_cpu, ticks), "one core", "100 %",
+            "%.4f" % (main_cpu / 100), "< 3 % while ≥ 900 ticks/s", yes(main_cpu < 3 and ticks >= 900))
+        for (role, name), values in sorted(threads.items()):
+            if role == "main":
+                continue
+            row("idle CPU, thread %s" % name, "%.2f %%" % statistics.median(values), "one core", "100 %",
+                "%.4f" % (statistics.median(values) / 100), "—", "—")
+        row("idle CPU, all other threads (music synthesis, renderer, timers)", "%.2f %%" % other, "one core",
+            "100 %", "%.4f" % (other / 100), "—", "—")
+        if "idle_strace_sleeps_per_s" in x:
+            row("tick rate cross-check: frame-loop sleeps counted by strace (slows each call)",
+                "%s /s" % x["idle_strace_sleeps_per_s"], "context switches counted above", "%.0f /s" % ticks,
+                "%.2f" % (float(x["idle_strace_sleeps_per_s"]) / ticks), "—", "—")
+    if "battle_hwm_kib" in x and "title_hwm_kib" in x:
+        row("VmHWM of the real game through the title and a battle (%s s of battle; battle reached: %s)" %
+            (x.get("battle_seconds", "?"), "yes" if x.get("battle_reached") == "1" else "no"),
+            "%d kB" % int(x["battle_hwm_kib"]), "VmHWM on the title", "%d kB" % int(x["title_hwm_kib"]),
+            "%.3f" % (int(x["battle_hwm_kib"]) / int(x["title_hwm_kib"])), "—", "—")
+
+    # ------------------------------------------------------------- headless playthrough
+    pt = {}
+    try:
+        with open(os.path.join(out, "playthrough.txt")) as f:
+            for line in f:
+                w = line.split()
+                if len(w) >= 3 and w[0] == "playthrough:":
+                    pt[w[1]] = w[2]
+    except OSError:
+        pass
+    if "hwm_kib" in pt:
+        row("VmHWM of a whole playthrough, headless (%s battles, %s frames; completed: %s)" %
+            (pt.get("battles"), pt.get("frames"), "yes" if pt.get("completed") == "1" else "no"),
+            "%d kB" % int(pt["hwm_kib"]), "VmHWM before the first frame", "%d kB" % int(pt["base_hwm_kib"]),
+            "%.2f" % (int(pt["hwm_kib"]) / int(pt["base_hwm_kib"])), "—", "—")
+        row("time of that playthrough (10 ms of game time a frame)", "%.0f ms wall, %.0f ms CPU" %
+            (float(pt["wall_ms"]), float(pt["cpu_ms"])), "game time played", "%d ms" % int(pt["virtual_ms"]),
+            "%.4f" % (float(pt["wall_ms"]) / int(pt["virtual_ms"])), "—", "—")
+
+    print("| figure | value | reference | reference value | ratio | goal | met? |")
+    print("|---|---|---|---|---|---|---|")
+    for r in rows:
+        print("| " + " | ".join(str(c) for c in r) + " |")
+
+
+if __name__ == "__main__":
+    main()
