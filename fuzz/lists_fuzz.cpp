@@ -1,6 +1,6 @@
 // Any bytes as a character list, opened by the character select: the first
 // byte is the stored progress, the second picks the list mode (its value
-// modulo 3), blinking (bit 7) and the direction of the one move (bit 6),
+// modulo 3), blinking (bit 7) and one move (bit 6, Up or Down by bit 5);
 // the rest is the list member. The list's entries name two small character files (one
 // with pictures), themselves, or nothing. After opening, the scene is moved
 // through, blinks and chooses. Checks what the scene must keep: entry fields
@@ -159,6 +159,13 @@ void checkLine(const char* line) {
 
 } // namespace
 
+// fontconfig keeps process-wide caches that it fills on first use of a
+// lookup, some time into a long run; the leak checker sees those as leaks of
+// the run that happened to trigger them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!enterScratchDirectory()) {
         std::abort();
@@ -183,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t mode = data[1] % 3;
     // Blinking (a keyed copy of the portrait) only for some inputs: the
     // pixel loops would otherwise take most of each run.
-    if ((data[1] & 0x80) == 0) {
+    if ((data[1] & 0x80) == 0) { // off unless bit 7 is set
         toggleOption(OPTION_BLINK);
     }
     const std::string list(reinterpret_cast<const char*>(data) + 2, size - 2);
@@ -206,8 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (mode == SELECT_MODE_EXTRAS && count > 1 && count > progress - 2)) {
         std::abort();
     }
-    // Past the longest blink interval (the eyes close), then past the wink.
-    const int32_t codes[] = {INPUT_NONE, (data[1] & 0x40) != 0 ? INPUT_UP : INPUT_DOWN, INPUT_ENTER};
+    // Past the longest blink interval (the eyes close), then past the wink,
+    // moving once when bit 6 is set (Up or Down by bit 5), and Enter.
+    const int32_t move = (data[1] & 0x40) == 0 ? INPUT_NONE : (data[1] & 0x20) != 0 ? INPUT_UP : INPUT_DOWN;
+    const int32_t codes[] = {INPUT_NONE, move, INPUT_ENTER};
     const uint32_t steps[] = {3000, 101, 0};
     for (size_t i = 0; i < 3; ++i) {
         const int32_t code = codes[i];

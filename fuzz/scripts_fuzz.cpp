@@ -137,6 +137,13 @@ void checkName(const char* name) {
 
 } // namespace
 
+// fontconfig keeps process-wide caches that it fills on first use of a
+// lookup, some time into a long run; the leak checker sees those as leaks of
+// the run that happened to trigger them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!enterScratchDirectory()) {
         std::abort();
