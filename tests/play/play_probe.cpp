@@ -10,12 +10,13 @@
 //   play_probe DUMP columns X Y W H MAXSUM GAP   "x0 x1" a line: column runs holding such pixels,
 //                                                runs closer than GAP merged
 //   play_probe DUMP bmp BMP X Y MODE [RX RY RW RH]
-//                                                "matched total": the game's 24-bit bitmap laid at
+//                                                "matched total black": the game's 24-bit bitmap laid at
 //                                                (X, Y) against the dump; MODE plain (all pixels),
 //                                                decoder (bytes read as red, green, blue, key in the
 //                                                first stored pixel) or copy (key at the top left);
 //                                                key pixels are not counted; only the picture's
-//                                                rectangle RX RY RW RH when given
+//                                                rectangle RX RY RW RH when given; black counts
+//                                                the other pixels that are black on the dump
 //   play_probe DUMP scaled SRC SX SY SW SH DX DY DW DH TOL
 //                                                "matched total": the rectangle of SRC (a dump or a
 //                                                bitmap) stretched onto the dump's rectangle, on a
@@ -263,7 +264,7 @@ int main(int argc, char** argv) {
                 rw = rh = 0;
             }
         }
-        long long matched = 0, total = 0;
+        long long matched = 0, total = 0, black = 0;
         for (int32_t j = ry; j < ry + rh; ++j) {
             for (int32_t i = rx; i < rx + rw; ++i) {
                 const uint8_t* p = picture.at(i, j);
@@ -271,10 +272,18 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 ++total;
-                matched += image.inside(x0 + i, y0 + j) && std::memcmp(image.at(x0 + i, y0 + j), p, 3) == 0;
+                if (!image.inside(x0 + i, y0 + j)) {
+                    continue;
+                }
+                const uint8_t* q = image.at(x0 + i, y0 + j);
+                if (std::memcmp(q, p, 3) == 0) {
+                    ++matched;
+                } else if (q[0] == 0 && q[1] == 0 && q[2] == 0) {
+                    ++black;
+                }
             }
         }
-        std::printf("%lld %lld\n", matched, total);
+        std::printf("%lld %lld %lld\n", matched, total, black);
         return 0;
     }
     if (command == "scaled" && argc == 13) {

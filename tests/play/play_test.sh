@@ -7,8 +7,9 @@
 #   play_test.sh TAVINE XWD_PROBE PLAY_PROBE PLAY_CLOSE SHOT_DIR DATA_DIR
 #
 # The data set is the built game of DATA_DIR with two changes in "ta": the
-# first story opponent (ch1) fights with five cat words the player here knows
-# and a defense of 1, so that six clean words win; the second training
+# first story opponent (ch1) fights with five cat words the player here knows,
+# a defense of 1, so that six clean words win, and a slow clock (speed 2), so
+# that a slow build still has time to take every key; the second training
 # opponent (ch2) has one word, hits hard and runs the time out fast. Played:
 # logo, title, the first chapter won by typing at 30 keys a second (no key
 # may be lost: every word must finish, and the streak of clean words must give
@@ -25,6 +26,9 @@ closer="$(realpath "$4")"
 mkdir -p "$5"
 shots="$(realpath "$5")"
 data="$(realpath "$6")"
+# A sanitizer build of the game runs several times slower: so may every wait.
+slow=1
+grep -q __asan_init "$tavine" && slow=4
 
 rm -f "$shots"/*.png "$shots"/*.txt
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-play.XXXXXX")"
@@ -104,7 +108,7 @@ for w in "${words[@]}"; do
   IFS='|' read -r shown reading _ <<<"$w"
   ch1_words+=("$shown,$reading")
 done
-rewrite ch1 '/^#defense,/ { print "#defense,1"; next }' "${ch1_words[@]}"
+rewrite ch1 '/^#defense,/ { print "#defense,1"; next } /^#speed,/ { print "#speed,2"; next }' "${ch1_words[@]}"
 rewrite ch2 '/^#offense,/ { print "#offense,100"; next } /^#speed,/ { print "#speed,50"; next }' "猫,ねこ"
 (cd "$work/ta" && LC_ALL=C tar --format=ustar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
   --mode=0644 --no-recursion --verbatim-files-from -cf "$game/ta" -T "$work/ta.list") || die "cannot pack ta"
@@ -139,6 +143,7 @@ done
 [[ -n "$display" ]] || die "no free display for Xvfb between :141 and :210"
 export DISPLAY="$display"
 log "Xvfb on $DISPLAY"
+[[ "$slow" -gt 1 ]] && log "a sanitizer build: waits are $slow times longer"
 
 # ---------------------------------------------------------------- screenshots
 shot_count=0
@@ -164,7 +169,7 @@ bmp_match() { # bmp_match SHOT PICTURE X Y MODE [RX RY RW RH]
   local s="$1" p="$2" x="$3" y="$4"
   shift 4
   local m t
-  read -r m t < <("$pprobe" "$work/$s.xwd" bmp "$(pic "$p")" $((x + gx)) $((y + gy)) "$@")
+  read -r m t _ < <("$pprobe" "$work/$s.xwd" bmp "$(pic "$p")" $((x + gx)) $((y + gy)) "$@")
   [[ "${t:-0}" -gt 0 ]] && echo $((m * 100 / t)) || echo 0
 }
 red_bar() { "$pprobe" "$work/$1.xwd" run $((16 + gx)) $((453 + gy)) 1 0 255 0 0 0; }
@@ -189,7 +194,7 @@ icons() { # icons SHOT player|opponent
 
 # wait_until SECONDS NAME TEST [ARGS]: screenshots until TEST NAME ARGS holds.
 wait_until() {
-  local seconds="$1" name="$2" test="$3"
+  local seconds=$(($1 * slow)) name="$2" test="$3"
   shift 3
   local end=$(($(date +%s%N) + seconds * 1000000000))
   while :; do
@@ -201,7 +206,7 @@ wait_until() {
 }
 # wait_still SECONDS NAME: two screenshots 300 ms apart show the same game area.
 wait_still() {
-  local end=$(($(date +%s%N) + $1 * 1000000000))
+  local end=$(($(date +%s%N) + $1 * slow * 1000000000))
   grab "$2"
   while :; do
     sleep 0.3
@@ -308,9 +313,9 @@ is_select() { # is_select SHOT OFFENSE DEFENSE SPEED TIME: the frame and the fir
 }
 focus
 xdotool key Return
-wait_until 10 story_list is_select 5 1 5 8 || die "Enter on the story entry did not open the character list with ch1"
+wait_until 10 story_list is_select 5 1 2 8 || die "Enter on the story entry did not open the character list with ch1"
 save story_list
-pass "Enter on 本編 opens the story list: the select frame, ch1's bars as the data set has them (5, 1, 5, 8)"
+pass "Enter on 本編 opens the story list: the select frame, ch1's bars as the data set has them (5, 1, 2, 8)"
 entries() { # how many list lines carry text
   local n=0 i
   for i in $(seq 0 7); do
@@ -358,7 +363,7 @@ o="$(icons battle1 opponent)"
 [[ "$p $o" == "14 14" ]] && pass "the battle frame shows 14 hit-point icons a side, both fighters, the word and its guide" ||
   fail "the battle starts with $p and $o icons, not 14 and 14"
 bar_a="$(red_bar battle1)"
-sleep 0.8
+sleep 1.2
 grab battle1_later
 bar_b="$(red_bar battle1_later)"
 save battle1_later
@@ -431,10 +436,18 @@ next_script=perfect1
 [[ "$p" -lt 14 ]] && next_script=after1
 some_event() { ! frame_shown "$1" && [[ "$(px "$1" 320 240)" != "0 0 0" || "$(px "$1" 100 100)" != "0 0 0" ]]; }
 wait_until 10 after_event some_event || die "no event after the won battle"
-# The wipe ends on the event's first picture; its first line follows after
-# the opening pause (Enter is not kept before it).
-wait_still 10 after_event_still || die "the closing event's picture never stood still"
-wait_until 10 after_event changed after_event_still || die "the closing event showed no first line"
+# The wipe from black ends on the script's background alone; its first line
+# (faces, balloon or text) follows after the opening pause, and Enter is not
+# kept before it: wait until the screen shows more than black and background.
+back="$(gzip -dc "$work/ta/$next_script" | iconv -f CP932 -t UTF-8 | sed -n '1,/^#start,/p' | sed -n 's/^#back,//p' | tail -n 1)"
+[[ -n "$back" ]] || die "$next_script names no background"
+tar -xOf "$data/ga" "$back" | gzip -dc >"$work/pictures/event_back.bmp" || die "no $back in ga"
+first_line() {
+  local m t b
+  read -r m t b < <("$pprobe" "$work/$1.xwd" bmp "$(pic event_back)" "$gx" "$gy" plain)
+  [[ $((m * 100 / t)) -ge 40 && $(((m + b) * 100 / t)) -lt 97 ]]
+}
+wait_until 10 after_event first_line || die "the closing event showed no first line"
 save after_event "closing_event_$next_script"
 enter_through "$next_script"
 wait_until 10 title_again is_title || die "the closing event did not lead back to the title"
@@ -447,7 +460,7 @@ focus
 xdotool key Down
 sleep 0.3
 xdotool key Return
-wait_until 10 training_list is_select 5 1 5 8 || die "training did not open its list"
+wait_until 10 training_list is_select 5 1 2 8 || die "training did not open its list"
 n="$(entries training_list)"
 [[ "$n" -eq 2 ]] && pass "the training list offers two opponents after the first win" || fail "the training list shows $n entries"
 xdotool key Down
@@ -461,7 +474,7 @@ wait_until 10 battle2 typing_ready ch2_stand || die "the training battle against
 save battle2
 seen=""
 last=14
-lost_deadline=$(($(date +%s) + 40))
+lost_deadline=$(($(date +%s) + 40 * slow))
 while [[ "$(date +%s)" -lt "$lost_deadline" ]]; do
   grab lost
   if [[ "$(bmp_match lost losefont 0 83 decoder)" -ge 95 && "$(bmp_match lost winfont 326 83 decoder)" -ge 95 ]]; then
@@ -485,7 +498,7 @@ else
   fail "the training fight was not lost (player icons 14 ->$seen)"
 fi
 [[ "$seen" == " 10 6 2" || "$seen" == " 10 6 2 0" ]] || fail "the player's icons fell as 14 ->$seen, not 10 6 2 (40 a time-out)"
-wait_until 10 training_back is_select 5 1 5 8 || die "the lost training fight did not return to the list"
+wait_until 10 training_back is_select 5 1 2 8 || die "the lost training fight did not return to the list"
 save training_back
 pass "after the training fight the list is back"
 progress="$(od -An -tu1 "$game/sa" 2>/dev/null | tr -d ' ')"
