@@ -222,6 +222,47 @@ changed() { # changed SHOT BEFORE: the game area differs
   [[ "$("$xprobe" "$work/$1.xwd" diff "$work/$2.xwd" "$gx" "$gy" 640 480)" -gt 200 ]]
 }
 
+# ---------------------------------------------------------------- menu helpers
+# The bar's items: runs of text columns.
+bar_layout() {
+  mapfile -t bar_items < <("$pprobe" "$work/$1.xwd" columns "$wx" "$((wy + 2))" 640 $((bar - 5)) 150 12)
+  [[ "${#bar_items[@]}" -eq 3 ]] || die "the menu bar shows ${#bar_items[@]} items, not 3"
+}
+bar_x() { local a b; read -r a b <<<"${bar_items[$1]}"; echo $(((a + b) / 2)); }
+bar_left() { local a b; read -r a b <<<"${bar_items[$1]}"; echo $((a - 8)); }
+# A drop-down under bar item I: its rows are 22 pixels high from 2 pixels
+# below the bar; the check mark sits 5 pixels into a row.
+row_y() { echo $((wy + bar + 1 + 11 + 22 * $1)); }
+checked() { # checked SHOT PANEL_LEFT ROW_Y: a dark mark left of the item's text
+  local e
+  e="$("$pprobe" "$work/$1.xwd" extent $(($2 + 2 + 4)) $(($3 - 7)) 14 14 150)"
+  [[ "$e" != none ]]
+}
+open_bar() { # open_bar ITEM SHOT
+  grab before_bar
+  xdotool mousemove "$(bar_x "$1")" $((wy + bar / 2)) click 1
+  opened() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_bar.xwd" "$2" "$gy" 120 40)" -gt 500 ]]; }
+  wait_until 5 "$2" opened "$(bar_left "$1")" || die "bar item $1 did not open its menu"
+}
+toggle_sound() { # アクション → 効果音 from the bar, in whatever scene is on
+  local left
+  left="$(bar_left 1)"
+  open_bar 1 sound_menu
+  xdotool mousemove $((left + 60)) "$(row_y 1)" click 1
+  menu_gone() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_bar.xwd" "$left" "$gy" 120 40)" -lt 50 ]]; }
+  wait_until 5 sound_menu_closed menu_gone || die "the アクション menu did not close"
+  xdotool mousemove $((gx + 620)) $((gy + 470))
+  focus
+}
+close_menu() { # close_menu [SHOT]: Escape until the game area is SHOT (title3) again
+  local still="${1:-title3}"
+  xdotool key Escape
+  sleep 0.2
+  xdotool key Escape
+  closed_menu() { ! changed "$1" "$still"; }
+  wait_until 5 menu_closed closed_menu || fail "the menu did not close"
+}
+
 # ---------------------------------------------------------------- sound
 audio="$work/audio.raw"
 audio_bytes_per_second=$((44100 * 2 * 2))
@@ -376,6 +417,8 @@ expected_hp=140
 special_seen=0
 quiet_rms=()
 typing_rms=()
+word_sound=()
+sound_on=1
 while [[ "$expected_hp" -gt 0 ]]; do
   wait_until 10 word typing_ready ch1_stand || die "no new word after $words_done words"
   chars="$(guide_chars word)"
@@ -386,6 +429,14 @@ while [[ "$expected_hp" -gt 0 ]]; do
   done
   [[ -n "$romaji" ]] || die "the guide on screen is $chars characters long: no known word"
   [[ "$words_done" -eq 0 ]] && save word "first_word_$romaji"
+  if [[ "$words_done" -eq 4 ]]; then
+    # The last words are typed with the sound effects switched off.
+    bar_layout word
+    toggle_sound
+    sound_on=0
+    log "  sound effects off from the bar for the words after the fourth"
+    wait_until 10 word typing_ready ch1_stand || die "the word is gone after the menu"
+  fi
   before_icons="$(icons word opponent)"
   m0="$(mark)"
   focus
@@ -416,11 +467,14 @@ while [[ "$expected_hp" -gt 0 ]]; do
   read -r t _ < <(rms_between "$m0" "$m1")
   quiet_rms+=("$q")
   typing_rms+=("$t")
+  word_sound+=("$sound_on")
   [[ "$words_done" -gt 12 ]] && die "the fight goes on after 12 words"
 done
 is_won() { [[ "$(bmp_match "$1" winfont 0 83 decoder)" -ge 95 && "$(bmp_match "$1" losefont 326 83 decoder)" -ge 95 ]]; }
 wait_until 5 won is_won || die "no WIN lettering over the player and LOSE over the opponent"
 save won
+toggle_sound
+sound_on=1
 marks[battle_end]="$(mark)"
 p="$(icons won player)"
 pass "the fight is won: WIN! over the player, LOSE over the opponent; the player keeps $p icons"
@@ -508,34 +562,7 @@ wait_until 10 title3 is_title || die "Escape in the training list did not return
 save title3
 
 # ---------------------------------------------------------------- menus
-face="240 240 240"
-panel_colour="250 250 250"
-# The bar's items: runs of text columns.
-mapfile -t bar_items < <("$pprobe" "$work/title3.xwd" columns "$wx" "$((wy + 2))" 640 $((bar - 5)) 150 12)
-[[ "${#bar_items[@]}" -eq 3 ]] || die "the menu bar shows ${#bar_items[@]} items, not 3"
-bar_x() { local a b; read -r a b <<<"${bar_items[$1]}"; echo $(((a + b) / 2)); }
-bar_left() { local a b; read -r a b <<<"${bar_items[$1]}"; echo $((a - 8)); }
-# A drop-down under bar item I: its rows are 22 pixels high from 2 pixels
-# below the bar; the check mark sits 5 pixels into a row.
-row_y() { echo $((wy + bar + 1 + 11 + 22 * $1)); }
-checked() { # checked SHOT PANEL_LEFT ROW_Y: a dark mark left of the item's text
-  local e
-  e="$("$pprobe" "$work/$1.xwd" extent $(($2 + 2 + 4)) $(($3 - 7)) 14 14 150)"
-  [[ "$e" != none ]]
-}
-open_bar() { # open_bar ITEM SHOT
-  grab before_bar
-  xdotool mousemove "$(bar_x "$1")" $((wy + bar / 2)) click 1
-  opened() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_bar.xwd" "$2" "$gy" 120 40)" -gt 500 ]]; }
-  wait_until 5 "$2" opened "$(bar_left "$1")" || die "bar item $1 did not open its menu"
-}
-close_menu() {
-  xdotool key Escape
-  sleep 0.2
-  xdotool key Escape
-  closed_menu() { ! changed "$1" title3; }
-  wait_until 5 menu_closed closed_menu || fail "the menu did not close"
-}
+bar_layout title3
 # Action menu: blinking (row 0) and sound (row 1), off and on again.
 action_left="$(bar_left 1)"
 toggle_row() { # toggle_row ROW NAME
@@ -713,13 +740,26 @@ awk -v r="$battle_rms" 'BEGIN { exit !(r > 0.005) }' && pass "the battle sounds 
 awk -v r="$lost_rms" 'BEGIN { exit !(r > 0.005) }' && pass "the lost fight sounds (RMS $lost_rms)" ||
   fail "the lost fight is silent (RMS $lost_rms)"
 louder=0
+loud_words=0
+muted=0
+muted_words=0
 for i in "${!typing_rms[@]}"; do
-  log "  word $((i + 1)): music alone $(printf '%s' "${quiet_rms[i]}"), with key clicks ${typing_rms[i]}"
-  awk -v q="${quiet_rms[i]}" -v t="${typing_rms[i]}" 'BEGIN { exit !(t > q * 1.1 + 0.002) }' && louder=$((louder + 1))
+  if [[ "${word_sound[i]}" -eq 1 ]]; then
+    log "  word $((i + 1)): music alone ${quiet_rms[i]}, with key clicks ${typing_rms[i]}"
+    loud_words=$((loud_words + 1))
+    awk -v q="${quiet_rms[i]}" -v t="${typing_rms[i]}" 'BEGIN { exit !(t > q * 1.1 + 0.002) }' && louder=$((louder + 1))
+  else
+    log "  word $((i + 1)), effects off: music alone ${quiet_rms[i]}, while typing ${typing_rms[i]}"
+    muted_words=$((muted_words + 1))
+    awk -v q="${quiet_rms[i]}" -v t="${typing_rms[i]}" 'BEGIN { exit !(t < q * 1.5 + 0.02) }' && muted=$((muted + 1))
+  fi
 done
-[[ "$louder" -ge $(((${#typing_rms[@]} + 1) / 2)) ]] &&
-  pass "key clicks sound over the music ($louder of ${#typing_rms[@]} words louder while typing)" ||
-  fail "typing is not louder than the music alone ($louder of ${#typing_rms[@]} words)"
+[[ "$loud_words" -gt 0 && "$louder" -ge $(((loud_words + 1) / 2)) ]] &&
+  pass "key clicks sound over the music ($louder of $loud_words words louder while typing)" ||
+  fail "typing is not louder than the music alone ($louder of $loud_words words)"
+[[ "$muted_words" -gt 0 && "$muted" -ge $(((muted_words + 1) / 2)) ]] &&
+  pass "with sound effects off the keys are silent ($muted of $muted_words words no louder than the music)" ||
+  fail "with sound effects off typing still sounds ($muted of $muted_words words quiet)"
 
 # ---------------------------------------------------------------- quit
 "$closer" "$wid" || fail "could not ask the window to close"
