@@ -6,7 +6,8 @@
 #   - idle: the title standing still, CPU of each thread over IDLE_SECONDS
 #     (the main thread runs the frame loop; SDL's audio thread synthesises the
 #     music) and the tick rate, counted as the main thread's voluntary context
-#     switches: on a still screen each tick ends in one 1 ms sleep;
+#     switches and, where perf may count tracepoints, as its sleep calls: on
+#     a still screen each tick ends in one 1 ms sleep;
 #   - memory: VmHWM and VmRSS on the title, then after the story's first
 #     chapter, its event and into its battle (keys sent with xdotool), with
 #     the battle played on by a few letters a second until it ends.
@@ -166,29 +167,44 @@ xdotool mousemove "$((gx + 620))" "$((gy + 470))"
 sleep 1
 
 clk="$(getconf CLK_TCK)"
-# thread_times: "tid name ticks voluntary" for each thread of the game.
+# thread_times: "tid name ticks voluntary" for each thread of the game, read
+# by one awk so that the snapshot takes milliseconds, not a process per thread.
 thread_times() {
-  local t
-  for t in /proc/"$game_pid"/task/*; do
-    local tid="${t##*/}" stat name rest
-    stat="$(cat "$t/stat" 2>/dev/null)" || continue
-    name="${stat#*(}"; name="${name%%)*}"; name="${name// /_}"
-    rest="${stat##*) }"
-    read -r -a f <<<"$rest"
-    # After the name: state is field 3, utime 14, stime 15 (of the whole line).
-    local ticks=$((f[11] + f[12]))
-    local vol
-    vol="$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null)"
-    echo "$tid $name $ticks ${vol:-0}"
-  done
+  awk 'FNR == 1 && FILENAME ~ /\/stat$/ {
+         line = $0; tid = FILENAME; sub(/\/stat$/, "", tid); sub(/.*\//, "", tid)
+         name = substr(line, index(line, "(") + 1); name = substr(name, 1, index(name, ")") - 1); gsub(/ /, "_", name)
+         rest = substr(line, index(line, ") ") + 2); split(rest, f, " ")
+         # After the name: state is field 3 of the line, utime 14, stime 15.
+         names[tid] = name; ticks[tid] = f[12] + f[13] }
+       FILENAME ~ /\/status$/ && $1 == "voluntary_ctxt_switches:" {
+         tid = FILENAME; sub(/\/status$/, "", tid); sub(/.*\//, "", tid); vol[tid] = $2 }
+       END { for (t in names) print t, names[t], ticks[t], vol[t] + 0 }' \
+    /proc/"$game_pid"/task/*/stat /proc/"$game_pid"/task/*/status 2>/dev/null
 }
+# perf can count tracepoints here (root, or a low perf_event_paranoid).
+have_perf=0
+if command -v perf >/dev/null &&
+   perf stat -e syscalls:sys_enter_clock_nanosleep -t "$game_pid" -- sleep 0.1 >/dev/null 2>&1; then
+  have_perf=1
+fi
 for round in $(seq "$idle_rounds"); do
   thread_times | sort >"$work/before"
   t0="$(now_ns)"
-  sleep "$idle_seconds"
+  # The frame loop's sleeps on the main thread, counted by the kernel's
+  # tracepoints while the time passes (no tracing stop per call).
+  sleeps=""
+  if [[ "$have_perf" -eq 1 ]]; then
+    perf stat -x, -e syscalls:sys_enter_clock_nanosleep,syscalls:sys_enter_nanosleep -t "$game_pid" \
+      -o "$work/perf.txt" -- sleep "$idle_seconds" >/dev/null 2>&1
+    sleeps="$(awk -F, '$3 ~ /nanosleep/ {n += $1} END {print n + 0}' "$work/perf.txt")"
+  else
+    sleep "$idle_seconds"
+  fi
   thread_times | sort >"$work/after"
   t1="$(now_ns)"
   elapsed_ms=$(((t1 - t0) / 1000000))
+  # Counted while "sleep" ran: over IDLE_SECONDS, not over the snapshots' time.
+  [[ -n "$sleeps" ]] && echo "x: idle_sleeps round $round per_s $(awk -v n="$sleeps" -v e="$idle_seconds" 'BEGIN {printf "%.1f", n / e}')"
   # One line per thread: name, CPU %, voluntary switches per second.
   join "$work/before" "$work/after" | awk -v pid="$game_pid" -v clk="$clk" -v e="$elapsed_ms" -v r="$round" '
     { cpu = 100 * ($6 - $3) / clk * 1000 / e; sw = ($7 - $4) * 1000 / e
@@ -199,17 +215,17 @@ for round in $(seq "$idle_rounds"); do
     END { printf "x: idle round %d elapsed_ms %d main_cpu_pct %.3f other_cpu_pct %.3f total_cpu_pct %.3f ticks_per_s %.1f\n",
                  r, e, main, others, total, ticks }'
 done
-# A cross-check of the tick rate: the frame loop's sleeps counted by strace
-# over two seconds (strace slows each call, so this is a lower bound).
-if command -v strace >/dev/null; then
-  timeout -s INT 2 strace -q -c -e trace=nanosleep,clock_nanosleep -p "$game_pid" -o "$work/strace.txt" 2>/dev/null
-  calls="$(awk '/nanosleep/ {print $4}' "$work/strace.txt" | head -n 1)"
-  echo "x: idle_strace_sleeps_per_s $(( ${calls:-0} / 2 ))"
-fi
 title_hwm="$(awk '/^VmHWM/ {print $2}' /proc/"$game_pid"/status)"
 title_rss="$(awk '/^VmRSS/ {print $2}' /proc/"$game_pid"/status)"
 echo "x: title_hwm_kib $title_hwm"
 echo "x: title_rss_kib $title_rss"
+# Where the resident memory lies: the largest mappings, summed by file
+# ([heap], [anon] for anonymous memory: the allocator's arenas, thread stacks,
+# the renderer's buffers).
+awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "") ? "[anon]" : $6 }
+     /^Rss:/ { rss[name] += $2 }
+     END { for (n in rss) print rss[n], n }' /proc/"$game_pid"/smaps 2>/dev/null | sort -rn | head -n 8 |
+  while read -r kib name; do echo "x: title_rss_by_mapping $kib $name"; done
 
 # ---------------------------------------------------------------- into a battle
 frame_bmp=""

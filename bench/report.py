@@ -209,7 +209,7 @@ def main():
 
     # ------------------------------------------------------------- the real game under Xvfb
     x = {}
-    starts, windows, idle_rounds, threads = [], [], [], {}
+    starts, windows, idle_rounds, threads, sleep_rates = [], [], [], {}, []
     try:
         with open(os.path.join(out, "game_under_x.txt")) as f:
             for line in f:
@@ -222,6 +222,8 @@ def main():
                     windows.append(int(w[2]))
                 elif w[1] == "idle":
                     idle_rounds.append(dict(zip(w[4::2], w[5::2])))
+                elif w[1] == "idle_sleeps":
+                    sleep_rates.append(float(w[5]))
                 elif w[1] == "idle_thread":
                     if float(w[7]) > 0:
                         threads.setdefault((w[4], w[5]), []).append(float(w[7]))
@@ -236,23 +238,27 @@ def main():
             "%.2f" % (logo / window), "—", "—")
     if idle_rounds:
         main_cpu = statistics.median(float(r["main_cpu_pct"]) for r in idle_rounds)
-        ticks = statistics.median(float(r["ticks_per_s"]) for r in idle_rounds)
+        switches = statistics.median(float(r["ticks_per_s"]) for r in idle_rounds)
+        # Ticks: the main thread's sleep calls counted by perf when it could,
+        # else its voluntary context switches (one per tick's sleep).
+        ticks = statistics.median(sleep_rates) if sleep_rates else switches
         other = statistics.median(float(r["other_cpu_pct"]) for r in idle_rounds)
-        row("idle CPU of the frame loop (main thread), title standing still, %s s × %d" %
+        row("idle CPU of the frame loop (main thread), title standing still, %s s × %d, median" %
             (round(float(idle_rounds[0]["elapsed_ms"]) / 1000), len(idle_rounds)),
             "%.2f %% of a core at %.0f ticks/s" % (main_cpu, ticks), "one core", "100 %",
             "%.4f" % (main_cpu / 100), "< 3 % while ≥ 900 ticks/s", yes(main_cpu < 3 and ticks >= 900))
         for (role, name), values in sorted(threads.items()):
             if role == "main":
                 continue
-            row("idle CPU, thread %s" % name, "%.2f %%" % statistics.median(values), "one core", "100 %",
+            what = "music synthesis (SDL audio thread)" if name.startswith("SDLAudio") else "thread " + name
+            row("idle CPU, %s" % what, "%.2f %%" % statistics.median(values), "one core", "100 %",
                 "%.4f" % (statistics.median(values) / 100), "—", "—")
-        row("idle CPU, all other threads (music synthesis, renderer, timers)", "%.2f %%" % other, "one core",
+        row("idle CPU, all threads but the main one", "%.2f %%" % other, "one core",
             "100 %", "%.4f" % (other / 100), "—", "—")
-        if "idle_strace_sleeps_per_s" in x:
-            row("tick rate cross-check: frame-loop sleeps counted by strace (slows each call)",
-                "%s /s" % x["idle_strace_sleeps_per_s"], "context switches counted above", "%.0f /s" % ticks,
-                "%.2f" % (float(x["idle_strace_sleeps_per_s"]) / ticks), "—", "—")
+        if sleep_rates:
+            row("tick rate: the main thread's sleep calls (perf tracepoint count)", "%.0f /s" % ticks,
+                "its voluntary context switches", "%.0f /s" % switches, "%.3f" % (ticks / switches),
+                "≥ 900 /s", yes(ticks >= 900))
     if "battle_hwm_kib" in x and "title_hwm_kib" in x:
         row("VmHWM of the real game through the title and a battle (%s s of battle; battle reached: %s)" %
             (x.get("battle_seconds", "?"), "yes" if x.get("battle_reached") == "1" else "no"),
