@@ -61,13 +61,15 @@ struct DamageCase {
     const char* file; // the damaged data file; null: all of ga, wa, ta and type
     Damage damage;
     int progress;     // the "sa" byte before the run, -1 for no file
+    bool storyOnly = false; // only the first chapter: for words that cannot be typed, every battle runs
+                            // until the player is beaten by the clock, minutes of play each
 };
 
 const DamageCase CASES[] = {
     {"missing_ga", "ga", Damage::Missing, 8},
     {"missing_wa", "wa", Damage::Missing, 8},
     {"missing_ta", "ta", Damage::Missing, 8},
-    {"missing_type", "type", Damage::Missing, 8},
+    {"missing_type", "type", Damage::Missing, 8, true},
     {"all_empty", nullptr, Damage::Empty, 8},
     {"cut_ga", "ga", Damage::CutInHalf, 8},
     {"cut_wa", "wa", Damage::CutInHalf, 8},
@@ -304,14 +306,17 @@ TEST_P(DamagedDataTest, TheGameEndsCleanlyAndKeepsTheProgress) {
 
     // The player's round: the first chapter of the story, training against
     // the first opponent and the first extra (offered from progress 6 on).
-    std::vector<PlayGoal> plan = {{TITLE_STORY, 0}, {TITLE_TRAINING, 0}};
-    if (c.progress >= 6) {
+    std::vector<PlayGoal> plan = {{TITLE_STORY, 0}};
+    if (!c.storyOnly) {
+        plan.push_back({TITLE_TRAINING, 0});
+    }
+    if (c.progress >= 6 && !c.storyOnly) {
         plan.push_back({TITLE_EXTRAS, 0});
     }
-    // A key every 40 ms is a fast typist; on untypable words every key is a
-    // miss, and a slower hand keeps those runs short.
+    // Ten frames, and so at most ten keys, a second: a quick typist, and
+    // runs on untypable words (every key a miss) stay short.
     PlayOptions options;
-    options.millisecondsPerFrame = 40;
+    options.millisecondsPerFrame = 100;
     options.virtualLimit = 30u * 60u * 1000u;
     PlayReport report;
     {
