@@ -8,7 +8,7 @@
 #
 # The data set is the built game of DATA_DIR with two changes in "ta": the
 # first story opponent (ch1) fights with five cat words the player here knows,
-# a defense of 1, so that six clean words win, and a slow clock (speed 2), so
+# a defense of 1, so that six clean words win, and a slow clock (speed 1), so
 # that a slow build still has time to take every key; the second training
 # opponent (ch2) has one word, hits hard and runs the time out fast. Played:
 # logo, title, the first chapter won by typing at 30 keys a second (no key
@@ -108,7 +108,7 @@ for w in "${words[@]}"; do
   IFS='|' read -r shown reading _ <<<"$w"
   ch1_words+=("$shown,$reading")
 done
-rewrite ch1 '/^#defense,/ { print "#defense,1"; next } /^#speed,/ { print "#speed,2"; next }' "${ch1_words[@]}"
+rewrite ch1 '/^#defense,/ { print "#defense,1"; next } /^#speed,/ { print "#speed,1"; next }' "${ch1_words[@]}"
 rewrite ch2 '/^#offense,/ { print "#offense,100"; next } /^#speed,/ { print "#speed,50"; next }' "猫,ねこ"
 (cd "$work/ta" && LC_ALL=C tar --format=ustar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
   --mode=0644 --no-recursion --verbatim-files-from -cf "$game/ta" -T "$work/ta.list") || die "cannot pack ta"
@@ -244,16 +244,17 @@ open_bar() { # open_bar ITEM SHOT
   opened() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_bar.xwd" "$2" "$gy" 120 40)" -gt 500 ]]; }
   wait_until 5 "$2" opened "$(bar_left "$1")" || die "bar item $1 did not open its menu"
 }
-toggle_sound() { # アクション → 効果音 from the bar, in whatever scene is on
+toggle_action() { # toggle_action ROW: アクション → まばたき (0) or 効果音 (1) from the bar, in any scene
   local left
   left="$(bar_left 1)"
   open_bar 1 sound_menu
-  xdotool mousemove $((left + 60)) "$(row_y 1)" click 1
+  xdotool mousemove $((left + 60)) "$(row_y "$1")" click 1
   menu_gone() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_bar.xwd" "$left" "$gy" 120 40)" -lt 50 ]]; }
   wait_until 5 sound_menu_closed menu_gone || die "the アクション menu did not close"
   xdotool mousemove $((gx + 620)) $((gy + 470))
   focus
 }
+toggle_sound() { toggle_action 1; }
 close_menu() { # close_menu [SHOT]: Escape until the game area is SHOT (title3) again
   local still="${1:-title3}"
   xdotool key Escape
@@ -354,9 +355,9 @@ is_select() { # is_select SHOT OFFENSE DEFENSE SPEED TIME: the frame and the fir
 }
 focus
 xdotool key Return
-wait_until 10 story_list is_select 5 1 2 8 || die "Enter on the story entry did not open the character list with ch1"
+wait_until 10 story_list is_select 5 1 1 8 || die "Enter on the story entry did not open the character list with ch1"
 save story_list
-pass "Enter on 本編 opens the story list: the select frame, ch1's bars as the data set has them (5, 1, 2, 8)"
+pass "Enter on 本編 opens the story list: the select frame, ch1's bars as the data set has them (5, 1, 1, 8)"
 entries() { # how many list lines carry text
   local n=0 i
   for i in $(seq 0 7); do
@@ -437,7 +438,7 @@ while [[ "$expected_hp" -gt 0 ]]; do
     log "  sound effects off from the bar for the words after the fourth"
     wait_until 10 word typing_ready ch1_stand || die "the word is gone after the menu"
   fi
-  before_icons="$(icons word opponent)"
+  before_icons=$(((expected_hp + 9) / 10))
   m0="$(mark)"
   focus
   xdotool type --delay 33 "$romaji"
@@ -514,7 +515,7 @@ focus
 xdotool key Down
 sleep 0.3
 xdotool key Return
-wait_until 10 training_list is_select 5 1 2 8 || die "training did not open its list"
+wait_until 10 training_list is_select 5 1 1 8 || die "training did not open its list"
 n="$(entries training_list)"
 [[ "$n" -eq 2 ]] && pass "the training list offers two opponents after the first win" || fail "the training list shows $n entries"
 xdotool key Down
@@ -552,9 +553,32 @@ else
   fail "the training fight was not lost (player icons 14 ->$seen)"
 fi
 [[ "$seen" == " 10 6 2" || "$seen" == " 10 6 2 0" ]] || fail "the player's icons fell as 14 ->$seen, not 10 6 2 (40 a time-out)"
-wait_until 10 training_back is_select 5 1 2 8 || die "the lost training fight did not return to the list"
+wait_until 10 training_back is_select 5 1 1 8 || die "the lost training fight did not return to the list"
 save training_back
 pass "after the training fight the list is back"
+# Blinking: the selected portrait (ch1 again) winks for 100 ms every 1 to 3 s
+# while blinking is on, and never while it is off.
+winks_within() { # winks_within SECONDS: true once a wink is seen
+  local end=$(($(date +%s%N) + $1 * 1000000000)) m t
+  while [[ "$(date +%s%N)" -lt "$end" ]]; do
+    grab blink
+    read -r m t _ < <("$pprobe" "$work/blink.xwd" bmp "$(pic ch1_stand)" $((278 + gx)) $((21 + gy)) plain)
+    [[ $((t - m)) -gt 20 ]] && return 0
+  done
+  return 1
+}
+if winks_within 8; then
+  save blink "list_portrait_winks"
+  pass "the list's portrait winks while blinking is on"
+else
+  fail "the list's portrait did not wink in 8 s with blinking on"
+fi
+bar_layout training_back
+toggle_action 0
+sleep 0.3
+winks_within 6 && { save blink "wink_with_blinking_off"; fail "the portrait winked with blinking off"; } ||
+  pass "with blinking off from the bar the portrait stays still for 6 s"
+toggle_action 0
 progress="$(od -An -tu1 "$game/sa" 2>/dev/null | tr -d ' ')"
 [[ "$progress" == 1 ]] && pass "training leaves the progress at 1" || fail "the progress file holds '$progress' after training"
 xdotool key Escape
