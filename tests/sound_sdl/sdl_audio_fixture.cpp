@@ -158,3 +158,8 @@ long residentKilobytes() {
     std::fclose(file);
     return kb;
 }
+
+// Under the leak checker: D-Bus, which SDL's audio start-up touches when a
+// session bus is around, keeps a buffer for the life of the process. It is not
+// the game's memory.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
