@@ -235,7 +235,7 @@ fi
 in_battle() {
   [[ -n "$frame_bmp" ]] || return 1
   local m t
-  read -r m t < <("$pprobe" "$work/$1.xwd" bmp "$frame_bmp" "$gx" "$gy" plain 0 0 640 15)
+  read -r m t _ < <("$pprobe" "$work/$1.xwd" bmp "$frame_bmp" "$gx" "$gy" plain 0 0 640 15)
   [[ "${t:-0}" -gt 0 && $((m * 100 / t)) -ge 99 ]]
 }
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
