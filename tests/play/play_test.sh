@@ -238,18 +238,20 @@ checked() { # checked SHOT PANEL_LEFT ROW_Y: a dark mark left of the item's text
   e="$("$pprobe" "$work/$1.xwd" extent $(($2 + 2 + 4)) $(($3 - 7)) 14 14 150)"
   [[ "$e" != none ]]
 }
+bar_lit() { "$pprobe" "$work/$1.xwd" count "$wx" "$wy" 640 "$bar" 10 100 200 0; }
 open_bar() { # open_bar ITEM SHOT
   grab before_bar
   xdotool mousemove "$(bar_x "$1")" $((wy + bar / 2)) click 1
-  opened() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_bar.xwd" "$2" "$gy" 120 40)" -gt 500 ]]; }
-  wait_until 5 "$2" opened "$(bar_left "$1")" || die "bar item $1 did not open its menu"
+  # An open menu lights its bar item; the scene below may change meanwhile.
+  opened() { [[ "$(bar_lit "$1")" -gt 100 ]]; }
+  wait_until 5 "$2" opened || die "bar item $1 did not open its menu"
 }
 toggle_action() { # toggle_action ROW: アクション → まばたき (0) or 効果音 (1) from the bar, in any scene
   local left
   left="$(bar_left 1)"
   open_bar 1 sound_menu
   xdotool mousemove $((left + 60)) "$(row_y "$1")" click 1
-  menu_gone() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_bar.xwd" "$left" "$gy" 120 40)" -lt 50 ]]; }
+  menu_gone() { [[ "$(bar_lit "$1")" -eq 0 ]]; }
   wait_until 5 sound_menu_closed menu_gone || die "the アクション menu did not close"
   xdotool mousemove $((gx + 620)) $((gy + 470))
   focus
