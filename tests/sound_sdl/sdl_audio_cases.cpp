@@ -70,8 +70,11 @@ struct SdlMusicTest : DiskAudioTest {
             GTEST_SKIP() << "no General MIDI SoundFont installed";
         }
         DiskAudioTest::SetUp();
-        ASSERT_TRUE(writeArchive("wa", {{"chord.mgz", chordMidi(19, {60, 64, 67}, 400)},
-                                        {"broken.mgz", std::string("not a song")}}));
+        const std::string chord = chordMidi(19, {60, 64, 67}, 400);
+        ASSERT_TRUE(writeArchive("wa", {{"chord.mgz", chord},
+                                        {"broken.mgz", std::string("not a song")},
+                                        {"cut.mgz", chord.substr(0, chord.size() - 9)},
+                                        {"silent.mgz", chordMidi(19, {}, 0)}}));
         stream = streamCreate("wa");
         ASSERT_NE(stream, nullptr);
         initMusic();
@@ -115,6 +118,40 @@ TEST_F(SdlMusicTest, AFileThatIsNoSongDoesNotOpen) {
     const size_t from = written();
     sleepMilliseconds(100);
     EXPECT_EQ(peakBetween(from), 0);
+}
+
+// A song cut short in its archive, or one that lasts no time, would keep the
+// player starting it again for ever; neither opens, and the game goes on.
+TEST_F(SdlMusicTest, ASongCutShortOrWithoutLengthDoesNotOpen) {
+    for (const char* name : {"cut.mgz", "silent.mgz"}) {
+        SCOPED_TRACE(name);
+        playMusic(stream, name);
+        EXPECT_EQ(platformMusicSongOpen(), 0);
+        sleepMilliseconds(50);
+    }
+    playMusic(stream, "chord.mgz");
+    EXPECT_EQ(platformMusicSongOpen(), 1);
+    stopMusic();
+}
+
+// Every song of the bundled game is one the player takes.
+TEST_F(SdlMusicTest, EveryBundledSongOpens) {
+    const std::string built = readBytesFromFile(std::string(TAVINE_DATA_DIR) + "/wa");
+    if (built.empty()) {
+        GTEST_SKIP() << "the game's data is not built";
+    }
+    ::writeBytesToFile("wa", built);
+    MemberStream* bundled = streamCreate("wa");
+    ASSERT_NE(bundled, nullptr);
+    for (const char* name : {"01.mgz", "s00.mgz", "kuso.mgz", "battle1.mgz", "battle2.mgz",
+                             "battle3.mgz", "battle4.mgz", "event_calm.mgz", "event_tense.mgz",
+                             "event_comic.mgz", "ending.mgz"}) {
+        SCOPED_TRACE(name);
+        playMusic(bundled, name);
+        EXPECT_EQ(platformMusicSongOpen(), 1);
+    }
+    stopMusic();
+    streamDestroy(bundled);
 }
 
 TEST_F(SdlMusicTest, EffectsPlayOverMusic) {
