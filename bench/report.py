@@ -27,9 +27,9 @@ def load_medians(path):
     medians = {}
     for b in data.get("benchmarks", []):
         if b.get("aggregate_name") == "median" and "error_occurred" not in b:
-            medians[b["run_name"]] = b
+            medians[re.sub(r"/repeats:\d+$", "", b["run_name"])] = b
         elif b.get("run_type") == "iteration" and b["run_name"] not in medians and "error_occurred" not in b:
-            medians.setdefault(b["run_name"], b)  # a single run when no repetitions were made
+            medians.setdefault(re.sub(r"/repeats:\d+$", "", b["run_name"]), b)  # a single run when no repetitions were made
     return medians
 
 
@@ -44,6 +44,8 @@ def mib_s(b):
 def fmt_ms(v):
     if v is None:
         return "not run"
+    if v < 0.001:
+        return "%.1f ns" % (v * 1e6)
     if v < 0.01:
         return "%.2f µs" % (v * 1000)
     if v < 1:
@@ -78,6 +80,23 @@ def main():
                 row(label, "%.0f MiB/s" % mib_s(b), "one raw inflate into a 4 MiB buffer",
                     "%.0f MiB/s" % mib_s(ref), "%.2f" % r, "≥ 0.8" if goal else "—",
                     yes(r >= goal) if goal else "—")
+
+    # The floor of any byte-by-byte reader: the same loop over bytes already
+    # decompressed. With it, the best ratio a byte reader can reach against
+    # one inflate call is about ref / (ref + floor), in time per byte.
+    h = bench("byte_handout_bench")
+    handout, block = h.get("BM_ByteHandoutNoInflate"), h.get("BM_BlockCopyReference")
+    if handout and block:
+        row("byte handout loop alone (4 KiB window, no inflate), 4 MiB", "%.0f MiB/s" % mib_s(handout),
+            "memcpy of the same bytes", "%.0f MiB/s" % mib_s(block), "%.3f" % (mib_s(handout) / mib_s(block)), "—", "—")
+        floor_ns = 1e9 / handout["bytes_per_second"]
+        for arg, shape in shapes.items():
+            ref = a.get("BM_RawInflateReference/%d" % arg)
+            if ref:
+                ref_ns = 1e9 / ref["bytes_per_second"]
+                row("bound for any byte reader, %s: inflate + handout floor" % shape,
+                    "%.2f + %.2f ns/byte" % (ref_ns, floor_ns), "one raw inflate", "%.2f ns/byte" % ref_ns,
+                    "≤ %.2f" % (ref_ns / (ref_ns + floor_ns)), "≥ 0.8", "—")
 
     # ------------------------------------------------------------- bitmaps
     g = bench("graphics_bench")
