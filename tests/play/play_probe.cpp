@@ -17,6 +17,10 @@
 //                                                key pixels are not counted; only the picture's
 //                                                rectangle RX RY RW RH when given; black counts
 //                                                the other pixels that are black on the dump
+//   play_probe DUMP cells BMP X Y CX CY CW CH DX N PERCENT
+//                                                of N cells CW x CH of the bitmap (laid at X, Y)
+//                                                at (CX + i DX, CY), how many match the dump in
+//                                                fewer than PERCENT per cent of their pixels
 //   play_probe DUMP scaled SRC SX SY SW SH DX DY DW DH TOL
 //                                                "matched total": the rectangle of SRC (a dump or a
 //                                                bitmap) stretched onto the dump's rectangle, on a
@@ -284,6 +288,31 @@ int main(int argc, char** argv) {
             }
         }
         std::printf("%lld %lld %lld\n", matched, total, black);
+        return 0;
+    }
+    if (command == "cells" && argc == 13) {
+        Image picture;
+        uint8_t key[3];
+        if (!readBmp(argv[3], picture, false, key)) {
+            return 1;
+        }
+        const int32_t x0 = num(4), y0 = num(5), cx = num(6), cy = num(7), cw = num(8), ch = num(9);
+        const int32_t dx = num(10), n = num(11), percent = num(12);
+        int32_t below = 0;
+        for (int32_t c = 0; c < n; ++c) {
+            long long matched = 0, total = 0;
+            for (int32_t j = cy; j < cy + ch; ++j) {
+                for (int32_t i = cx + c * dx; i < cx + c * dx + cw; ++i) {
+                    if (!picture.inside(i, j)) {
+                        continue;
+                    }
+                    ++total;
+                    matched += image.inside(x0 + i, y0 + j) && std::memcmp(image.at(x0 + i, y0 + j), picture.at(i, j), 3) == 0;
+                }
+            }
+            below += total > 0 && matched * 100 < total * percent;
+        }
+        std::printf("%d\n", below);
         return 0;
     }
     if (command == "scaled" && argc == 13) {

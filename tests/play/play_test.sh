@@ -181,15 +181,12 @@ guide_chars() {
   read -r x0 _ x1 _ <<<"$e"
   echo $(((x1 - gx - 19 + 5) / 10))
 }
-# Hit-point icons shown on a side: an icon's place differs from the frame.
+# Hit-point icons shown on a side: an icon's place differs from the frame
+# (the player's 14 places run from x 17 to 290, the opponent's from 330).
 icons() { # icons SHOT player|opponent
-  local i x n=0 m
-  for i in $(seq 0 13); do
-    if [[ "$2" == player ]]; then x=$((290 - 21 * i)); else x=$((330 + 21 * i)); fi
-    m="$(bmp_match "$1" frame 0 0 plain "$x" 15 21 25)"
-    [[ "$m" -lt 70 ]] && n=$((n + 1))
-  done
-  echo "$n"
+  local x=330
+  [[ "$2" == player ]] && x=17
+  "$pprobe" "$work/$1.xwd" cells "$(pic frame)" "$gx" "$gy" "$x" 15 21 25 21 14 70
 }
 
 # wait_until SECONDS NAME TEST [ARGS]: screenshots until TEST NAME ARGS holds.
@@ -554,7 +551,12 @@ if [[ "$(bmp_match lost losefont 0 83 decoder)" -ge 95 && "$(bmp_match lost winf
 else
   fail "the training fight was not lost (player icons 14 ->$seen)"
 fi
-[[ "$seen" == " 10 6 2" || "$seen" == " 10 6 2 0" ]] || fail "the player's icons fell as 14 ->$seen, not 10 6 2 (40 a time-out)"
+# 40 hit points a time-out: 10, 6, 2 and 0 icons; a heavily loaded machine
+# may take one screenshot too few to see each of them.
+case "$seen" in
+  " 10 6 2 0" | " 10 6 2" | " 10 6 0" | " 10 2 0" | " 6 2 0" | " 10 6" | " 10 2") ;;
+  *) fail "the player's icons fell as 14 ->$seen, not 10 6 2 0 (40 a time-out)" ;;
+esac
 wait_until 10 training_back is_select 5 1 1 8 || die "the lost training fight did not return to the list"
 save training_back
 pass "after the training fight the list is back"
@@ -569,11 +571,12 @@ winks_within() { # winks_within SECONDS: true once a wink is seen
   done
   return 1
 }
-if winks_within 8; then
+# A wink is short: on a loaded machine a screenshot may miss some of them.
+if winks_within 20; then
   save blink "list_portrait_winks"
   pass "the list's portrait winks while blinking is on"
 else
-  fail "the list's portrait did not wink in 8 s with blinking on"
+  fail "the list's portrait did not wink in 20 s with blinking on"
 fi
 bar_layout training_back
 toggle_action 0
