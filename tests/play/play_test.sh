@@ -13,10 +13,12 @@
 # opponent (ch2) has one word, hits hard and runs the time out fast. Played:
 # logo, title, the first chapter won by typing at 30 keys a second (no key
 # may be lost: every word must finish, and the streak of clean words must give
-# the special attacks), its closing event, back to the title, a training fight
-# lost by doing nothing, the menus of the bar and of the pop-up, full screen
-# in and out, and quitting by closing the window. Screenshots (PNG) of every
-# step are left in SHOT_DIR with the log.
+# the special attacks; the last words with sound effects switched off), its
+# closing event, back to the title, a training fight lost by doing nothing,
+# the list's portrait winking only while blinking is on, the menus of the bar
+# and of the pop-up, full screen in and out, and quitting by closing the
+# window. Screenshots (PNG) of every step, and the game's error output, are
+# left in SHOT_DIR. A sanitizer build of the game gets longer waits.
 set -uo pipefail
 
 tavine="$(realpath "$1")"
