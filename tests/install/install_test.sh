@@ -131,7 +131,7 @@ run_game() {
   game_pid=$!
   local wid=""
   for _ in $(seq 150); do
-    wid=$(xdotool search --pid "$game_pid" --name Tavine 2>/dev/null | head -n 1)
+    wid=$(xdotool search --all --pid "$game_pid" --name Tavine 2>/dev/null | head -n 1)
     [[ -n "$wid" ]] && break
     kill -0 "$game_pid" 2>/dev/null || die "$name: the game ended before its window appeared"
     sleep 0.1
