@@ -19,6 +19,15 @@ void platformSleep(uint32_t milliseconds);
 // Calendar time in seconds, for seeding the game's random generator.
 int64_t platformCalendarSeconds();
 
+// ---------------------------------------------------------------- files
+
+// Replaces a small file so that it is never lost: the new bytes go to a file
+// beside it, are flushed to the disk, and only then take the old file's name,
+// so that a crash at any moment leaves either the old file or the new. 1 when
+// `name` now holds exactly the bytes, 0 when it could not be replaced (the old
+// file, if any, is then unchanged).
+int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size);
+
 // ---------------------------------------------------------------- start and end
 
 // Prepares the backend (display, fonts, audio). 1 on success, 0 when it cannot

@@ -4,7 +4,7 @@
 
 #include "scenes/progress.h"
 
-#include "platform/common/file_replace.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Atomic replacement of a small file: write "<name>.new", flush and sync it,
 // rename it over "<name>", then sync the folder so the new name is lasting.
 
-#include "platform/common/file_replace.h"
+#include "platform/platform.h"
 
 #include <fcntl.h>
 #include <unistd.h>
