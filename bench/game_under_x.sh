@@ -48,25 +48,8 @@ for f in ga wa ta type; do
 done
 
 # ---------------------------------------------------------------- X server
-display=""
-for n in $(seq 211 280); do
-  [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [[ -e "/tmp/.X11-unix/X$n" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e "/tmp/.X11-unix/X$n" ]]; then
-    display=":$n"
-    break
-  fi
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
-[[ -n "$display" ]] || die "no free display for Xvfb between :211 and :280"
-export DISPLAY="$display"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xvfb.sh"
+start_xvfb 211 280 || die "no free display for Xvfb between :211 and :280"
 
 # ---------------------------------------------------------------- the game
 # Each start gets a fresh folder: no settings and no progress of an earlier run.

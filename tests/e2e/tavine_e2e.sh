@@ -53,25 +53,8 @@ die() {
 pass() { echo "ok: $*"; }
 
 # ---------------------------------------------------------------- X server
-display=""
-for n in $(seq 71 140); do
-  [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [[ -e "/tmp/.X11-unix/X$n" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e "/tmp/.X11-unix/X$n" ]]; then
-    display=":$n"
-    break
-  fi
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
-[[ -n "$display" ]] || die "no free display for Xvfb between :71 and :140"
-export DISPLAY="$display"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb 71 140 || die "no free display for Xvfb between :71 and :140"
 echo "Xvfb on $DISPLAY"
 
 # ---------------------------------------------------------------- the game

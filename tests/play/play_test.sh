@@ -125,25 +125,8 @@ pic() { echo "$work/pictures/$1.bmp"; }
 waits() { gzip -dc "$work/ta/$1" | iconv -f CP932 -t UTF-8 | sed -n '/^#start,/,$p' | grep -cE '^#(high|low|middle|battle),'; }
 
 # ---------------------------------------------------------------- X server
-display=""
-for n in $(seq 141 210); do
-  [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [[ -e "/tmp/.X11-unix/X$n" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e "/tmp/.X11-unix/X$n" ]]; then
-    display=":$n"
-    break
-  fi
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
-[[ -n "$display" ]] || die "no free display for Xvfb between :141 and :210"
-export DISPLAY="$display"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb 141 210 || die "no free display for Xvfb between :141 and :210"
 log "Xvfb on $DISPLAY"
 [[ "$slow" -gt 1 ]] && log "a sanitizer build: waits are $slow times longer"
 
