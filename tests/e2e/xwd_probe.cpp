@@ -9,6 +9,8 @@
 //                                            the first row that is the same in both
 // Coordinates are pixels of the dump, origin at the top left.
 
+#include "support/xwd_image.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -23,71 +25,7 @@
 
 namespace {
 
-struct Image {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> rgb; // top-down, 3 bytes a pixel
-    const uint8_t* at(int32_t x, int32_t y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-uint32_t be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-int shiftOf(uint32_t mask) {
-    int s = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++s;
-    }
-    return s;
-}
-
-bool readXwd(const char* path, Image& image) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() < 100) {
-        std::fprintf(stderr, "xwd_probe: %s is too short for a window dump\n", path);
-        return false;
-    }
-    uint32_t h[25];
-    for (int i = 0; i < 25; ++i) {
-        h[i] = be32(&data[i * 4]);
-    }
-    const uint32_t headerSize = h[0], format = h[2], width = h[4], height = h[5], byteOrder = h[7];
-    const uint32_t bitsPerPixel = h[11], bytesPerLine = h[12];
-    const uint32_t redMask = h[14], greenMask = h[15], blueMask = h[16], colours = h[19];
-    if (h[1] != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 ||
-        width > 16384 || height > 16384) {
-        std::fprintf(stderr, "xwd_probe: %s: unsupported dump (version %u, format %u, %u bits)\n", path, h[1],
-                     format, bitsPerPixel);
-        return false;
-    }
-    const size_t pixelsAt = size_t(headerSize) + size_t(colours) * 12;
-    if (pixelsAt + size_t(bytesPerLine) * height > data.size() || bytesPerLine < width * (bitsPerPixel / 8)) {
-        std::fprintf(stderr, "xwd_probe: %s is cut short\n", path);
-        return false;
-    }
-    image.width = int32_t(width);
-    image.height = int32_t(height);
-    image.rgb.resize(size_t(width) * height * 3);
-    const int bytes = int(bitsPerPixel / 8);
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* row = &data[pixelsAt + size_t(y) * bytesPerLine];
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* p = row + size_t(x) * bytes;
-            uint32_t v = 0;
-            for (int i = 0; i < bytes; ++i) {
-                v |= byteOrder == 0 ? uint32_t(p[i]) << (8 * i) : uint32_t(p[i]) << (8 * (bytes - 1 - i));
-            }
-            uint8_t* o = &image.rgb[(size_t(y) * width + x) * 3];
-            o[0] = uint8_t((v & redMask) >> shiftOf(redMask));
-            o[1] = uint8_t((v & greenMask) >> shiftOf(greenMask));
-            o[2] = uint8_t((v & blueMask) >> shiftOf(blueMask));
-        }
-    }
-    return true;
-}
+using Image = XwdImage;
 
 void put32(std::string& out, uint32_t v) {
     for (int i = 3; i >= 0; --i) {
@@ -150,7 +88,7 @@ int main(int argc, char** argv) {
         return usage();
     }
     Image image;
-    if (!readXwd(argv[1], image)) {
+    if (!readXwd(argv[1], image, "xwd_probe")) {
         return 1;
     }
     const std::string command = argv[2];
@@ -207,7 +145,7 @@ int main(int argc, char** argv) {
     }
     if (command == "diffrows" && argc == 8) {
         Image other;
-        if (!readXwd(argv[3], other)) {
+        if (!readXwd(argv[3], other, "xwd_probe")) {
             return 1;
         }
         int32_t x = num(4), y = num(5), w = num(6), h = num(7);
@@ -226,7 +164,7 @@ int main(int argc, char** argv) {
     }
     if (command == "diff" && argc == 8) {
         Image other;
-        if (!readXwd(argv[3], other)) {
+        if (!readXwd(argv[3], other, "xwd_probe")) {
             return 1;
         }
         int32_t x = num(4), y = num(5), w = num(6), h = num(7);

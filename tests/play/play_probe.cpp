@@ -30,6 +30,8 @@
 //                                                (rms of full scale 32768)
 // Window dumps are read as xwd writes them (24 or 32 bits a pixel, true colour).
 
+#include "support/xwd_image.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -44,26 +46,7 @@
 
 namespace {
 
-struct Image {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> rgb; // top-down, 3 bytes a pixel
-    const uint8_t* at(int32_t x, int32_t y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-    bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-};
-
-uint32_t be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-int shiftOf(uint32_t mask) {
-    int s = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++s;
-    }
-    return s;
-}
+using Image = XwdImage;
 
 bool readFile(const char* path, std::vector<uint8_t>& data) {
     std::ifstream in(path, std::ios::binary);
@@ -72,53 +55,6 @@ bool readFile(const char* path, std::vector<uint8_t>& data) {
         return false;
     }
     data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool readXwd(const char* path, Image& image) {
-    std::vector<uint8_t> data;
-    if (!readFile(path, data)) {
-        return false;
-    }
-    if (data.size() < 100) {
-        std::fprintf(stderr, "play_probe: %s is too short for a window dump\n", path);
-        return false;
-    }
-    uint32_t h[25];
-    for (int i = 0; i < 25; ++i) {
-        h[i] = be32(&data[i * 4]);
-    }
-    const uint32_t headerSize = h[0], format = h[2], width = h[4], height = h[5], byteOrder = h[7];
-    const uint32_t bitsPerPixel = h[11], bytesPerLine = h[12];
-    const uint32_t redMask = h[14], greenMask = h[15], blueMask = h[16], colours = h[19];
-    if (h[1] != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 ||
-        width > 16384 || height > 16384) {
-        std::fprintf(stderr, "play_probe: %s: unsupported dump\n", path);
-        return false;
-    }
-    const size_t pixelsAt = size_t(headerSize) + size_t(colours) * 12;
-    if (pixelsAt + size_t(bytesPerLine) * height > data.size() || bytesPerLine < width * (bitsPerPixel / 8)) {
-        std::fprintf(stderr, "play_probe: %s is cut short\n", path);
-        return false;
-    }
-    image.width = int32_t(width);
-    image.height = int32_t(height);
-    image.rgb.resize(size_t(width) * height * 3);
-    const int bytes = int(bitsPerPixel / 8);
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* row = &data[pixelsAt + size_t(y) * bytesPerLine];
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* p = row + size_t(x) * bytes;
-            uint32_t v = 0;
-            for (int i = 0; i < bytes; ++i) {
-                v |= byteOrder == 0 ? uint32_t(p[i]) << (8 * i) : uint32_t(p[i]) << (8 * (bytes - 1 - i));
-            }
-            uint8_t* o = &image.rgb[(size_t(y) * width + x) * 3];
-            o[0] = uint8_t((v & redMask) >> shiftOf(redMask));
-            o[1] = uint8_t((v & greenMask) >> shiftOf(greenMask));
-            o[2] = uint8_t((v & blueMask) >> shiftOf(blueMask));
-        }
-    }
     return true;
 }
 
@@ -199,7 +135,7 @@ bool readPicture(const char* path, Image& image) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) {
         return readBmp(path, image, false, key);
     }
-    return readXwd(path, image);
+    return readXwd(path, image, "play_probe");
 }
 
 int usage() {
@@ -244,7 +180,7 @@ int main(int argc, char** argv) {
         return rms(argv[1], std::atoll(argv[3]), std::atoll(argv[4]), std::atoll(argv[5]), num(6));
     }
     Image image;
-    if (!readXwd(argv[1], image)) {
+    if (!readXwd(argv[1], image, "play_probe")) {
         return 1;
     }
     if (command == "bmp" && (argc == 7 || argc == 11)) {
