@@ -2,34 +2,21 @@
 // its name and read to its end, byte by byte and in blocks.
 
 #include "archive/member_stream.h"
+#include "support/tar_writer.h"
+#include "support/temp_dir.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-const std::string& scratchFile() {
-    static const std::string path = [] {
-        const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        return std::string(dir) + "/tavine-archive-fuzz-" + std::to_string(getpid());
-    }();
-    return path;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& path = scratchFile();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    static const TempDir scratch(false);
+    static const std::string path = scratch.file("archive");
+    if (!writeBytesToFile(path, std::string(reinterpret_cast<const char*>(data), size))) {
         return 0;
     }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     MemberStream* stream = streamCreate(path.c_str());
     if (stream == nullptr) {

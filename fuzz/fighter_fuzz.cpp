@@ -6,9 +6,10 @@
 
 #include "archive/member_stream.h"
 #include "battle/fighter.h"
+#include "support/gzip_writer.h"
+#include "support/tar_writer.h"
+#include "support/temp_dir.h"
 #include "typing/word_list.h"
-
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,75 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// The archive is written once per input into a scratch directory of its own,
-// which becomes the working directory ("ta" is opened by bare name).
-bool enterScratchDirectory() {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string path = std::string(base) + "/tavine-fighter-fuzz-XXXXXX";
-    if (mkdtemp(path.data()) == nullptr) {
-        return false;
-    }
-    return chdir(path.c_str()) == 0;
-}
-
-void putOctal(std::string& header, size_t offset, size_t width, uint64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof(text), "%0*llo", static_cast<int>(width - 1), static_cast<unsigned long long>(value));
-    std::memcpy(&header[offset], text, width - 1);
-}
-
-// A one-member tar archive whose member "f" is the bytes, gzip-compressed
-// with stored deflate blocks (fast, and any bytes fit).
-std::string archiveOf(const uint8_t* data, size_t size) {
-    std::string member("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
-    size_t offset = 0;
-    do {
-        const size_t chunk = size - offset > 65535 ? 65535 : size - offset;
-        const bool last = offset + chunk == size;
-        member.push_back(static_cast<char>(last ? 1 : 0));
-        member.push_back(static_cast<char>(chunk & 0xFF));
-        member.push_back(static_cast<char>(chunk >> 8));
-        member.push_back(static_cast<char>(~chunk & 0xFF));
-        member.push_back(static_cast<char>((~chunk >> 8) & 0xFF));
-        member.append(reinterpret_cast<const char*>(data) + offset, chunk);
-        offset += chunk;
-    } while (offset < size);
-    const uLong crc = crc32(0, data, static_cast<uInt>(size));
-    for (int i = 0; i < 4; ++i) {
-        member.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
-    }
-    for (int i = 0; i < 4; ++i) {
-        member.push_back(static_cast<char>((size >> (8 * i)) & 0xFF));
-    }
-
-    std::string header(512, '\0');
-    header[0] = 'f';
-    putOctal(header, 100, 8, 0644);
-    putOctal(header, 108, 8, 0);
-    putOctal(header, 116, 8, 0);
-    putOctal(header, 124, 12, member.size());
-    putOctal(header, 136, 12, 0);
-    header[156] = '0';
-    std::memcpy(&header[257], "ustar", 6);
-    std::memcpy(&header[263], "00", 2);
-    std::memset(&header[148], ' ', 8);
-    unsigned sum = 0;
-    for (unsigned char c : header) {
-        sum += c;
-    }
-    char checksum[8];
-    std::snprintf(checksum, sizeof(checksum), "%06o", sum);
-    std::memcpy(&header[148], checksum, 7);
-
-    std::string tar = header + member;
-    tar.append((512 - tar.size() % 512) % 512, '\0');
-    tar.append(1024, '\0');
-    return tar;
-}
 
 void checkProfile(const FighterProfile& profile) {
     const char* texts[] = {profile.name,  profile.nature, profile.opera,   profile.singer, profile.stand,
@@ -109,21 +43,23 @@ void startProfile(FighterProfile* profile) {
 
 } // namespace
 
+// The archive is written once per input into a scratch directory of its own,
+// which becomes the working directory ("ta" is opened by bare name).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!enterScratchDirectory()) {
+    static TempDir scratch;
+    if (scratch.path().empty()) {
         std::abort();
     }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string tar = archiveOf(data, size);
-    std::FILE* file = std::fopen("ta", "wb");
-    if (file == nullptr) {
+    // Stored deflate blocks: fast, and any bytes fit.
+    GzipOptions stored;
+    stored.level = 0;
+    if (!tarWriteFile("ta", {{"f", gzipMember(std::string(reinterpret_cast<const char*>(data), size), stored)}})) {
         return 0;
     }
-    std::fwrite(tar.data(), 1, tar.size(), file);
-    std::fclose(file);
 
     FighterProfile opponent;
     startProfile(&opponent);

@@ -3,6 +3,8 @@
 // byte 0xFE restarts the word and 0xFD types the guide's next letter, so that
 // runs get deep into words. Checks the matcher's promises after every key.
 
+#include "support/tar_writer.h"
+#include "support/temp_dir.h"
 #include "typing/kana_table.h"
 #include "typing/typing_matcher.h"
 
@@ -12,49 +14,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 constexpr unsigned char KEY_RESET = 0xFE;
 constexpr unsigned char KEY_GUIDE = 0xFD;
 
-std::string scratchDir;
-
-void removeScratch() {
-    if (!scratchDir.empty()) {
-        std::remove((scratchDir + "/type").c_str());
-        rmdir(scratchDir.c_str());
-    }
-}
-
 // The loader reads "type" from the working directory: it is written into a
-// scratch directory of our own (made once, removed when the fuzzer exits),
-// and the working directory moves there only around the load, so that
-// libFuzzer's relative corpus paths keep working.
-bool makeScratch() {
-    if (!scratchDir.empty()) {
-        return true;
-    }
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/tavine-kana-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return false;
-    }
-    scratchDir = pattern;
-    std::atexit(removeScratch);
-    return true;
+// scratch directory of our own (removed when the fuzzer exits), and the
+// working directory moves there only around the load, so that libFuzzer's
+// relative corpus paths keep working.
+TempDir& scratch() {
+    static TempDir dir(false);
+    return dir;
 }
 
 int loadTableFromScratch() {
-    char previous[4096];
-    if (getcwd(previous, sizeof previous) == nullptr || chdir(scratchDir.c_str()) != 0) {
-        return -1;
-    }
+    scratch().enter();
     const int result = kanaTableLoad();
-    if (chdir(previous) != 0) {
-        std::abort();
-    }
+    scratch().leave();
     return result;
 }
 
@@ -93,7 +71,7 @@ void checkMatcher(const TypingMatcher* m, size_t readingLength) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!makeScratch()) {
+    if (scratch().path().empty()) {
         return 0;
     }
     const char* bytes = reinterpret_cast<const char*>(data);
@@ -105,19 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* readingEnd = cut2 != nullptr ? cut2 : end;
     const char* keysStart = cut2 != nullptr ? cut2 + 1 : end;
 
-    std::FILE* file = std::fopen((scratchDir + "/type").c_str(), "wb");
-    if (file == nullptr) {
+    if (!scratch().write("type", std::string(bytes, tableEnd))) {
         return 0;
     }
-    std::fwrite(bytes, 1, static_cast<size_t>(tableEnd - bytes), file);
-    std::fclose(file);
 
     kanaTableReset();
-    const int loaded = loadTableFromScratch();
-    if (loaded < 0) {
-        return 0;
-    }
-    check(loaded == 1, "table written but not loaded");
+    check(loadTableFromScratch() == 1, "table written but not loaded");
     check(kanaTableEntryCount() >= 0 && kanaTableEntryCount() <= KANA_ENTRY_CAPACITY, "entry count out of range");
 
     const std::string reading(readingStart, readingEnd);
