@@ -28,15 +28,9 @@ idle_rounds="${TAVINE_BENCH_IDLE_ROUNDS:-3}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-bench.XXXXXX")"
 xvfb_pid=""
 game_pid=""
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xvfb.sh"
 cleanup() {
-  if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
-    kill -KILL "$game_pid" 2>/dev/null
-    wait "$game_pid" 2>/dev/null
-  fi
-  if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  end_game_and_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,7 +42,6 @@ for f in ga wa ta type; do
 done
 
 # ---------------------------------------------------------------- X server
-source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xvfb.sh"
 start_xvfb 211 280 || die "no free display for Xvfb between :211 and :280"
 
 # ---------------------------------------------------------------- the game

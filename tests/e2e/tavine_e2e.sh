@@ -28,15 +28,9 @@ xvfb_pid=""
 game_pid=""
 failures=0
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 cleanup() {
-  if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
-    kill -KILL "$game_pid" 2>/dev/null
-    wait "$game_pid" 2>/dev/null
-  fi
-  if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  end_game_and_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,7 +47,6 @@ die() {
 pass() { echo "ok: $*"; }
 
 # ---------------------------------------------------------------- X server
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 start_xvfb 71 140 || die "no free display for Xvfb between :71 and :140"
 echo "Xvfb on $DISPLAY"
 
@@ -70,14 +63,7 @@ start_game() {
   (cd "$work" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$tavine") \
     >"$work/stdout.txt" 2>"$work/stderr.txt" &
   game_pid=$!
-  wid=""
-  for _ in $(seq 100); do
-    wid="$(xdotool search --name 'Tavine' 2>/dev/null | head -n 1)"
-    [[ -n "$wid" ]] && break
-    kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
-    sleep 0.1
-  done
-  [[ -n "$wid" ]] || die "no window titled Tavine appeared"
+  wait_for_window 100
 }
 start_game
 sleep 0.5

@@ -15,15 +15,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tavine-song.XXXXXX")
 xvfb_pid=""
 game_pid=""
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 cleanup() {
-  if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
-    kill -KILL "$game_pid" 2>/dev/null
-    wait "$game_pid" 2>/dev/null
-  fi
-  if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  end_game_and_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,29 +43,14 @@ done
 tar --format=ustar -cf "$work/home/.local/share/tavine/wa" -C "$work/wa" $members || die "cannot pack wa"
 
 if [[ -z "${DISPLAY:-}" ]]; then
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [[ -s "$work/display" ]] || die "Xvfb did not start: $(cat "$work/xvfb.txt")"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  start_xvfb 321 360 || die "no display, and no free display for Xvfb between :321 and :360"
 fi
 export SDL_AUDIODRIVER=dummy HOME="$work/home"
 unset XDG_DATA_HOME
 
 "$work/prefix/bin/tavine" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game_pid=$!
-wid=""
-for _ in $(seq 150); do
-  wid=$(xdotool search --all --pid "$game_pid" --name Tavine 2>/dev/null | head -n 1)
-  [[ -n "$wid" ]] && break
-  kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
-  sleep 0.1
-done
-[[ -n "$wid" ]] || die "no window within 15 s"
+wait_for_window 150 --all --pid "$game_pid" --name Tavine
 # The title and its song come after the logo.
 for _ in $(seq 150); do
   [[ -e "$HOME/.local/share/tavine/sa" ]] && break

@@ -18,15 +18,9 @@ xvfb_pid=""
 game_pid=""
 failures=0
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 cleanup() {
-  if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
-    kill -KILL "$game_pid" 2>/dev/null
-    wait "$game_pid" 2>/dev/null
-  fi
-  if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  end_game_and_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -109,16 +103,7 @@ if [[ $rc -ne 0 && "$out" == *"cannot create the folder"* ]]; then pass "unusabl
 
 # ---------------------------------------------------------------- X server
 if [[ -z "${DISPLAY:-}" ]]; then
-  command -v Xvfb >/dev/null || die "no DISPLAY and no Xvfb"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [[ -s "$work/display" ]] || die "Xvfb did not start: $(cat "$work/xvfb.txt")"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  start_xvfb 281 320 || die "no display, and no free display for Xvfb between :281 and :320"
 fi
 export SDL_AUDIODRIVER=dummy
 
@@ -130,13 +115,7 @@ run_game() {
   "$launcher" >"$work/game-$name-stdout.txt" 2>"$work/game-$name-stderr.txt" &
   game_pid=$!
   local wid=""
-  for _ in $(seq 150); do
-    wid=$(xdotool search --all --pid "$game_pid" --name Tavine 2>/dev/null | head -n 1)
-    [[ -n "$wid" ]] && break
-    kill -0 "$game_pid" 2>/dev/null || die "$name: the game ended before its window appeared"
-    sleep 0.1
-  done
-  [[ -n "$wid" ]] || die "$name: no window named Tavine within 15 s"
+  wait_for_window 150 --all --pid "$game_pid" --name Tavine
   pass "$name: window $(xdotool getwindowname "$wid")"
   if [[ -n "$wait_file" ]]; then
     for _ in $(seq 150); do

@@ -41,15 +41,9 @@ started_ns="$(date +%s%N)"
 
 elapsed() { echo $((($(date +%s%N) - started_ns) / 1000000)); } # ms since the test began
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 cleanup() {
-  if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
-    kill -KILL "$game_pid" 2>/dev/null
-    wait "$game_pid" 2>/dev/null
-  fi
-  if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  end_game_and_xvfb
   [[ -f "$work/stderr.txt" ]] && cp "$work/stderr.txt" "$shots/game_stderr.txt"
   rm -rf "$work"
 }
@@ -125,7 +119,6 @@ pic() { echo "$work/pictures/$1.bmp"; }
 waits() { gzip -dc "$work/ta/$1" | iconv -f CP932 -t UTF-8 | sed -n '/^#start,/,$p' | grep -cE '^#(high|low|middle|battle),'; }
 
 # ---------------------------------------------------------------- X server
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 start_xvfb 141 210 || die "no free display for Xvfb between :141 and :210"
 log "Xvfb on $DISPLAY"
 [[ "$slow" -gt 1 ]] && log "a sanitizer build: waits are $slow times longer"
@@ -265,14 +258,7 @@ start_ms="$(elapsed)"
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$tavine") \
   >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game_pid=$!
-wid=""
-for _ in $(seq 100); do
-  wid="$(xdotool search --name 'Tavine' 2>/dev/null | head -n 1)"
-  [[ -n "$wid" ]] && break
-  kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
-  sleep 0.1
-done
-[[ -n "$wid" ]] || die "no window titled Tavine appeared"
+wait_for_window 100
 window_ms="$(elapsed)"
 
 geometry() {

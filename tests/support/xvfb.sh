@@ -1,4 +1,4 @@
-# Sourced by the scripts that run the real game in an X server of their own.
+# Sourced by the scripts that run the real game in an X server.
 # start_xvfb FIRST LAST: starts Xvfb (1024 x 768, 24-bit) on the first free
 # display number from FIRST to LAST, logging to $work/xvfb.log, and sets
 # xvfb_pid and DISPLAY; returns 1 when no display could be had. Each script
@@ -22,4 +22,35 @@ start_xvfb() {
     xvfb_pid=""
   done
   return 1
+}
+
+# wait_for_window TENTHS [SEARCH...]: waits up to TENTHS tenths of a second
+# for a window that `xdotool search SEARCH...` finds (by default any titled
+# Tavine) while $game_pid runs, and sets wid. Ends the script through its own
+# die when the game ends first or no window appears.
+wait_for_window() {
+  local tenths=$1
+  shift
+  (($# > 0)) || set -- --name Tavine
+  wid=""
+  for _ in $(seq "$tenths"); do
+    wid="$(xdotool search "$@" 2>/dev/null | head -n 1)"
+    [[ -n "$wid" ]] && return 0
+    kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
+    sleep 0.1
+  done
+  die "no window titled Tavine appeared within $((tenths / 10)) s"
+}
+
+# end_game_and_xvfb: kills $game_pid and stops $xvfb_pid when they still run;
+# for the scripts' EXIT traps.
+end_game_and_xvfb() {
+  if [[ -n "${game_pid:-}" ]] && kill -0 "$game_pid" 2>/dev/null; then
+    kill -KILL "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+  fi
+  if [[ -n "${xvfb_pid:-}" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
 }
