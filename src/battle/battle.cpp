@@ -46,6 +46,46 @@ void markAllChanged(Battle* battle) {
 
 bool validSide(int32_t side) { return side == BATTLE_PLAYER || side == BATTLE_OPPONENT; }
 
+// A key handed to the current word: the typing time grows by the gap since
+// the word's previous key (nothing for its first key).
+void countKey(Battle* battle, bool accepted) {
+    BattleFigures& f = battle->figures;
+    const uint32_t now = platformMilliseconds();
+    if (f.wordKeys > 0) {
+        f.typingMilliseconds += now - f.lastKeyTime;
+        if (accepted) {
+            ++f.timedKeys;
+        }
+    }
+    f.lastKeyTime = now;
+    ++f.wordKeys;
+    if (accepted) {
+        ++f.keysAccepted;
+    } else {
+        ++f.keysMissed;
+        f.wordClean = 0;
+        f.currentRun = 0;
+    }
+}
+
+// The current word is over: finished by typing or lost to the clock.
+void countWordEnd(Battle* battle, bool finished) {
+    BattleFigures& f = battle->figures;
+    if (finished) {
+        ++f.wordsFinished;
+        if (f.wordClean != 0) {
+            ++f.currentRun;
+            if (f.currentRun > f.longestRun) {
+                f.longestRun = f.currentRun;
+            }
+        }
+    } else {
+        f.currentRun = 0;
+    }
+    f.wordKeys = 0;
+    f.wordClean = 1;
+}
+
 void takeHit(Battle* battle, int32_t side) {
     FighterProfile& profile = battle->profiles[side];
     profile.hitPoints = wrapSub(profile.hitPoints, battleDamageTo(battle, side));
@@ -111,6 +151,8 @@ void battleNewWord(Battle* battle) {
     // time at all: the next tick runs out at once and the opponent hits.
     player.wordTimeLeft = player.wordTimeGranted;
     battle->wordMissed = 0;
+    battle->figures.wordKeys = 0;
+    battle->figures.wordClean = 1;
     markAllChanged(battle);
 }
 
@@ -147,6 +189,7 @@ int battleTick(Battle* battle, int32_t code) {
         markAllChanged(battle);
         battle->wordActive = 0;
         battle->perfectStreak = 0;
+        countWordEnd(battle, false);
         takeHit(battle, BATTLE_PLAYER);
         return BATTLE_TIME_OUT;
     }
@@ -164,7 +207,9 @@ int battleTick(Battle* battle, int32_t code) {
 
     // A word that cannot be typed takes every key as a miss.
     const int result = battle->matcher != nullptr ? typingMatcherKey(battle->matcher, code) : -1;
+    countKey(battle, result >= 0);
     if (result == 0) {
+        countWordEnd(battle, true);
         markAllChanged(battle);
         battle->wordActive = 0;
         takeHit(battle, BATTLE_OPPONENT);
@@ -288,6 +333,29 @@ const char* battleNextScript(const Battle* battle) {
         return opponent.perfect;
     }
     return opponent.next;
+}
+
+const BattleFigures* battleFigures(const Battle* battle) { return battle != nullptr ? &battle->figures : nullptr; }
+
+int32_t figuresKeysPerMinute(const BattleFigures* figures) {
+    if (figures == nullptr || figures->typingMilliseconds == 0 || figures->timedKeys <= 0) {
+        return 0;
+    }
+    const uint64_t ms = figures->typingMilliseconds;
+    const uint64_t perMinute = (uint64_t{static_cast<uint32_t>(figures->timedKeys)} * 60000 + ms / 2) / ms;
+    return perMinute > INT32_MAX ? INT32_MAX : static_cast<int32_t>(perMinute);
+}
+
+int32_t figuresAccuracyTenths(const BattleFigures* figures) {
+    if (figures == nullptr || figures->keysAccepted < 0 || figures->keysMissed < 0) {
+        return 0;
+    }
+    const int64_t all = int64_t{figures->keysAccepted} + figures->keysMissed;
+    if (all == 0) {
+        return 0;
+    }
+    // Rounded down, so that 100.0 % always means no wrong key at all.
+    return static_cast<int32_t>(int64_t{figures->keysAccepted} * 1000 / all);
 }
 
 void battleDestroy(Battle* battle) {

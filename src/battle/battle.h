@@ -29,6 +29,22 @@ constexpr int32_t BATTLE_REDRAW_COUNT = 3;
 constexpr int32_t BATTLE_PLAYER = 0;
 constexpr int32_t BATTLE_OPPONENT = 1;
 
+// How the player typed in one fight. Keys are the input codes handed to the
+// battle while a word was up; the typing time runs from each word's first key
+// to its last, so the pauses between words and the animations do not count.
+struct BattleFigures {
+    int32_t keysAccepted;
+    int32_t keysMissed;      // every wrong key (a run of them is one miss of the rules, but many keys)
+    int32_t wordsFinished;
+    int32_t longestRun;      // most words finished in a row without a wrong key
+    int32_t currentRun;
+    int32_t timedKeys;       // accepted keys after their word's first key: the keys the typing time covers
+    uint32_t typingMilliseconds;
+    int32_t wordKeys;        // keys typed into the current word
+    int32_t wordClean;       // 1 while the current word has had no wrong key
+    uint32_t lastKeyTime;    // clock of the current word's last key
+};
+
 struct Battle {
     FighterProfile profiles[2]; // the player's also carries the current word's time
     uint32_t wordStart;         // clock when the current word was chosen
@@ -41,6 +57,7 @@ struct Battle {
     int32_t wordMissed;
     int32_t wordActive;         // 0 makes the next tick choose a word
     int32_t changed;            // something visible changed since the scene last looked
+    BattleFigures figures;
 };
 
 // Both names are members of "ta". Null when memory runs out.
@@ -72,4 +89,11 @@ int32_t battleOpponentNumber(const Battle* battle);
 // The opponent's "perfect" script when it is set and the player lost no hit
 // point, else its "next" script.
 const char* battleNextScript(const Battle* battle);
+// The figures so far; null without a battle.
+const BattleFigures* battleFigures(const Battle* battle);
+// Accepted keys a minute over the typing time, rounded; 0 before any time.
+int32_t figuresKeysPerMinute(const BattleFigures* figures);
+// Accepted keys of all keys, in tenths of a percent rounded down (985 is
+// 98.5 %); 0 before any key.
+int32_t figuresAccuracyTenths(const BattleFigures* figures);
 void battleDestroy(Battle* battle);

@@ -18,6 +18,7 @@
 #include "sound/music.h"
 #include "sound/sound_effects.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -44,6 +45,16 @@ constexpr int32_t WORD_Y = 362;
 constexpr int32_t GUIDE_Y = 396;
 constexpr int32_t TEXT_WIDTH = 608;
 constexpr int32_t FONT_HEIGHT = 20;
+constexpr int32_t TEXT_BOX_X = 16;
+constexpr int32_t TEXT_BOX_Y = 359;
+constexpr int32_t TEXT_BOX_HEIGHT = 69;
+
+// The figures of the fight, shown in the word box while the closing pose stands.
+constexpr char FIGURES_LINE_1[] = // 打鍵/分 %d%s　正確率 %d.%d%%%s　ミス %d
+    "\x91\xC5\x8C\xAE/\x95\xAA %d%s\x81@\x90\xB3\x8Am\x97\xA6 %d.%d%%%s\x81@\x83~\x83X %d";
+constexpr char FIGURES_LINE_2[] = // 完了した言葉 %d　最長連続 %d
+    "\x8A\xAE\x97\xB9\x82\xB5\x82\xBD\x8C\xBE\x97t %d\x81@\x8D\xC5\x92\xB7\x98" "A\x91\xB1 %d";
+constexpr char NEW_BEST_MARK[] = "\x81\x9A\x90V\x8BL\x98^"; // ★新記録
 
 constexpr uint32_t STEP_DELAY = 500;
 constexpr uint32_t PHASE_DELAY = 2000;
@@ -93,6 +104,8 @@ struct BattleScene {
     Surface* opponentStand;
     Surface* frame;
     Surface* noteTip;
+    int32_t bestMarks;     // BATTLE_SCENE_BEST_ flags of the fight's figures
+    int32_t decided;       // the closing of a win or a loss has begun
 };
 
 namespace {
@@ -246,6 +259,25 @@ void drawLettering(BattleScene* scene, const char* player, const char* opponent)
     }
 }
 
+// The word box holds the fight's figures: drawn over the restored box, so
+// that the last word and its guide are gone.
+void drawFigures(BattleScene* scene) {
+    const BattleFigures* f = battleFigures(scene->battle);
+    if (f == nullptr) {
+        return;
+    }
+    restoreRect(scene, TEXT_BOX_X, TEXT_BOX_Y, TEXT_WIDTH, TEXT_BOX_HEIGHT);
+    const int32_t accuracy = figuresAccuracyTenths(f);
+    char line[160];
+    std::snprintf(line, sizeof line, FIGURES_LINE_1, figuresKeysPerMinute(f),
+                  (scene->bestMarks & BATTLE_SCENE_BEST_SPEED) != 0 ? NEW_BEST_MARK : "", accuracy / 10,
+                  accuracy % 10, (scene->bestMarks & BATTLE_SCENE_BEST_ACCURACY) != 0 ? NEW_BEST_MARK : "",
+                  f->keysMissed);
+    surfaceDrawText(scene->screen, line, TEXT_X, WORD_Y, TEXT_WIDTH);
+    std::snprintf(line, sizeof line, FIGURES_LINE_2, f->wordsFinished, f->longestRun);
+    surfaceDrawText(scene->screen, line, TEXT_X, GUIDE_Y, TEXT_WIDTH);
+}
+
 void backToTyping(BattleScene* scene) {
     scene->step = 0;
     scene->phase = BATTLE_SCENE_TYPING;
@@ -279,12 +311,14 @@ bool battleSceneAnimate(BattleScene* scene) {
             battleSceneDrawPortrait(scene, BATTLE_OPPONENT, POSE_LOSE);
             playSoundEffect(&scene->sounds, SOUND_WIN);
             drawLettering(scene, "winfont.bgz", "losefont.bgz");
+            drawFigures(scene);
             break;
         default: // BATTLE_SCENE_LOST
             battleSceneDrawPortrait(scene, BATTLE_PLAYER, POSE_LOSE);
             battleSceneDrawPortrait(scene, BATTLE_OPPONENT, POSE_WIN);
             playSoundEffect(&scene->sounds, SOUND_LOSE);
             drawLettering(scene, "losefont.bgz", "winfont.bgz");
+            drawFigures(scene);
             break;
         }
         scene->step = 1;
@@ -436,6 +470,9 @@ int battleSceneTick(BattleScene* scene, int32_t code) {
             playSoundEffect(&scene->sounds, SOUND_MISS);
         }
         scene->phase = phaseForResult(result);
+        if (scene->phase == BATTLE_SCENE_WON || scene->phase == BATTLE_SCENE_LOST) {
+            scene->decided = 1;
+        }
         if (scene->phase == BATTLE_SCENE_TYPING) {
             battleSceneRestoreHud(scene);
             battleSceneDrawHud(scene);
@@ -464,6 +501,21 @@ int battleSceneTick(BattleScene* scene, int32_t code) {
         scene->phase = BATTLE_SCENE_TYPING;
         screenPresent();
         return 1;
+    }
+}
+
+int battleSceneDecided(const BattleScene* scene) { return scene != nullptr ? scene->decided : 0; }
+
+void battleSceneMarkBests(BattleScene* scene, int32_t marks) {
+    if (scene == nullptr || scene->bestMarks == marks) {
+        return;
+    }
+    scene->bestMarks = marks;
+    // Before the closing's first picture the marks simply join it.
+    const bool closingDrawn = (scene->phase == BATTLE_SCENE_WON || scene->phase == BATTLE_SCENE_LOST) && scene->step != 0;
+    if (closingDrawn || (scene->decided != 0 && scene->phase == BATTLE_SCENE_FINISHED)) {
+        drawFigures(scene);
+        screenPresent();
     }
 }
 

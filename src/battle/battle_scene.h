@@ -18,6 +18,10 @@ constexpr int32_t BATTLE_SCENE_OPPONENT_HIT = 4; // a word was finished
 constexpr int32_t BATTLE_SCENE_SPECIAL = 5;      // the third perfect word in a row
 constexpr int32_t BATTLE_SCENE_FINISHED = -2;
 
+// New bests of the fight just ended, marked beside its figures at the closing.
+constexpr int32_t BATTLE_SCENE_BEST_SPEED = 1;    // keys a minute
+constexpr int32_t BATTLE_SCENE_BEST_ACCURACY = 2;
+
 // Null when the scene, its battle, the screen or the frame cannot be made.
 BattleScene* battleSceneCreate(const char* playerFile, const char* opponentFile);
 // 1 while the scene runs, 0 once it has finished.
@@ -30,5 +34,11 @@ const char* battleSceneNextScript(const BattleScene* scene);
 // (for tools and tests that watch a fight).
 int32_t battleScenePhase(const BattleScene* scene);
 Battle* battleSceneBattle(BattleScene* scene);
+// 1 from the tick on which the fight was decided (the closing animation of a
+// win or a loss runs, or has run), else 0.
+int battleSceneDecided(const BattleScene* scene);
+// Marks new bests (BATTLE_SCENE_BEST_ flags) beside the figures the closing
+// shows in the word box; shown at once when the closing is already drawn.
+void battleSceneMarkBests(BattleScene* scene, int32_t marks);
 // Releases the battle, streams, surfaces and sounds; the music goes on.
 void battleSceneDestroy(BattleScene* scene);

@@ -339,6 +339,83 @@ TEST_F(BattleSceneTest, LostFight) {
     EXPECT_STREQ(battleSceneNextScript(scene), "e01next");
 }
 
+// The word box as the closing should show it: the frame's colour with the
+// two lines of figures drawn in the scene's font.
+std::vector<FixtureColor> expectedWordBox(const std::string& line1, const std::string& line2) {
+    Surface* s = surfaceCreate(640, 480);
+    surfaceFillRect(s, 16, 359, 608, 69, FIXTURE_FRAME.red, FIXTURE_FRAME.green, FIXTURE_FRAME.blue);
+    surfaceSetFont(s, 20);
+    surfaceDrawText(s, line1.c_str(), 19, 362, 608);
+    surfaceDrawText(s, line2.c_str(), 19, 396, 608);
+    std::vector<FixtureColor> box;
+    for (int32_t y = 359; y < 428; ++y) {
+        for (int32_t x = 16; x < 624; ++x) {
+            box.push_back(FixtureColor{static_cast<uint8_t>(surfaceGetChannel(s, x, y, 'r')),
+                                       static_cast<uint8_t>(surfaceGetChannel(s, x, y, 'g')),
+                                       static_cast<uint8_t>(surfaceGetChannel(s, x, y, 'b'))});
+        }
+    }
+    surfaceReleaseFont(s);
+    surfaceDestroy(s);
+    return box;
+}
+
+// The closing shows the fight's figures in the word box, with the marks of
+// new bests when the flow hands them over, and keeps its timing.
+TEST_F(BattleSceneTest, ClosingShowsTheFiguresInTheWordBox) {
+    create();
+    tick();
+    battle->profiles[1].hitPoints = 4;
+    headlessAdvanceClock(300);
+    tick('z');                      // one wrong key
+    for (const char key : std::string("aiueo")) {
+        headlessAdvanceClock(150); // 4 timed keys in 600 ms: 400 a minute
+        tick(key);
+    }
+    ASSERT_EQ(battleScenePhase(scene), BATTLE_SCENE_OPPONENT_HIT);
+    tick();
+    finishPhase();
+    EXPECT_EQ(battleSceneDecided(scene), 0);
+    tick();
+    ASSERT_EQ(battleScenePhase(scene), BATTLE_SCENE_WON);
+    EXPECT_EQ(battleSceneDecided(scene), 1);
+    battleSceneMarkBests(scene, BATTLE_SCENE_BEST_SPEED);
+    const int64_t presents = headlessPresentCount();
+    tick();
+    EXPECT_EQ(headlessPresentCount(), presents + 1); // one picture: poses, lettering and figures
+    // 打鍵/分 400★新記録　正確率 83.3%　ミス 1 / 完了した言葉 1　最長連続 0
+    const auto box = [&] {
+        std::vector<FixtureColor> out;
+        for (int32_t y = 359; y < 428; ++y) {
+            for (int32_t x = 16; x < 624; ++x) {
+                out.push_back(shown(x, y));
+            }
+        }
+        return out;
+    };
+    const std::string speed = "\x91\xC5\x8C\xAE/\x95\xAA 400";
+    const std::string rest = "\x81@\x90\xB3\x8Am\x97\xA6 83.3%\x81@\x83~\x83X 1";
+    const std::string words = "\x8A\xAE\x97\xB9\x82\xB5\x82\xBD\x8C\xBE\x97t 1\x81@\x8D\xC5\x92\xB7\x98" "A\x91\xB1 0";
+    const std::string best = "\x81\x9A\x90V\x8BL\x98^";
+    EXPECT_TRUE(box() == expectedWordBox(speed + best + rest, words));
+    EXPECT_EQ(portrait(0), fixturePoseColor(0, POSE_WIN));
+    // Marks handed over while the closing stands are shown at once.
+    battleSceneMarkBests(scene, BATTLE_SCENE_BEST_SPEED | BATTLE_SCENE_BEST_ACCURACY);
+    EXPECT_EQ(headlessPresentCount(), presents + 2);
+    EXPECT_TRUE(box() == expectedWordBox(speed + best + "\x81@\x90\xB3\x8Am\x97\xA6 83.3%" + best +
+                                             "\x81@\x83~\x83X 1",
+                                         words));
+    battleSceneMarkBests(scene, 0);
+    EXPECT_TRUE(box() == expectedWordBox(speed + rest, words));
+    // The closing still ends 2000 ms after it began, whatever keys come.
+    headlessAdvanceClock(1999);
+    EXPECT_EQ(tick('a'), 1);
+    headlessAdvanceClock(2);
+    tick(2);
+    EXPECT_EQ(battleScenePhase(scene), BATTLE_SCENE_FINISHED);
+    EXPECT_EQ(battleSceneWon(scene), 1);
+}
+
 struct IconCase {
     int32_t hitPoints;
     int32_t playerIcons;

@@ -414,6 +414,86 @@ TEST_F(BattleTest, WordsAreDrawnFromTheSeededGenerator) {
     }
 }
 
+// A scripted fight on the headless clock: the pause before a word's first key
+// and the time after its last are not typing time; every wrong key counts;
+// a miss or a lost word ends the run of clean words.
+TEST_F(BattleTest, FiguresOfAScriptedFight) {
+    create();
+    struct Word {
+        uint32_t pause;           // before the first key
+        uint32_t gap;             // between keys
+        const char* keys;
+        bool timeOut;             // the clock runs out after the keys
+    };
+    const Word words[] = {
+        {1000, 100, "aiueo", false}, // 400 ms, 4 timed keys, clean
+        {500, 100, "zaiueo", false}, // a wrong first key: 500 ms, 5 timed keys
+        {0, 50, "aiueo", false},     // 200 ms, clean
+        {300, 100, "aiueo", false},  // 400 ms, clean: a run of two
+        {100, 0, "a", true},         // one key, then the word is lost
+    };
+    const int expectedEnd[] = {BATTLE_HIT, BATTLE_HIT, BATTLE_HIT, BATTLE_HIT, BATTLE_TIME_OUT};
+    for (size_t w = 0; w < std::size(words); ++w) {
+        SCOPED_TRACE("word " + std::to_string(w));
+        ASSERT_EQ(battleTick(battle, 0), BATTLE_NOTHING);
+        headlessAdvanceClock(words[w].pause);
+        int result = BATTLE_NOTHING;
+        for (const char* k = words[w].keys; *k != '\0'; ++k) {
+            if (k != words[w].keys) {
+                headlessAdvanceClock(words[w].gap);
+            }
+            result = battleTick(battle, *k);
+        }
+        if (words[w].timeOut) {
+            headlessAdvanceClock(5000);
+            result = battleTick(battle, 0);
+        }
+        ASSERT_EQ(result, expectedEnd[w]);
+        headlessAdvanceClock(2500); // the hit animation: no typing time
+    }
+    const BattleFigures* f = battleFigures(battle);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->keysAccepted, 21);
+    EXPECT_EQ(f->keysMissed, 1);
+    EXPECT_EQ(f->wordsFinished, 4);
+    EXPECT_EQ(f->longestRun, 2);
+    EXPECT_EQ(f->currentRun, 0);
+    EXPECT_EQ(f->typingMilliseconds, 1500u);
+    EXPECT_EQ(f->timedKeys, 17);
+    EXPECT_EQ(figuresKeysPerMinute(f), 680);   // 17 keys in 1.5 s
+    EXPECT_EQ(figuresAccuracyTenths(f), 954); // 21 of 22, rounded down
+    // The rules saw one miss run in word 2 only.
+    EXPECT_EQ(battleHitPoints(battle, BATTLE_OPPONENT), 140 - 4 * 4);
+}
+
+TEST_F(BattleTest, FigureRatesAtTheirEdges) {
+    struct Case {
+        int32_t accepted, missed, timed;
+        uint32_t ms;
+        int32_t perMinute, accuracy;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0},            // nothing typed
+        {1, 0, 0, 0, 0, 1000},         // one key: no time to measure
+        {0, 3, 0, 200, 0, 0},          // only wrong keys
+        {1999, 1, 1999, 60000, 1999, 999}, // one wrong key in 2000 is not 100 %
+        {3, 0, 2, 999, 120, 1000},     // 120.12 rounds to 120
+        {3, 0, 2, 80, 1500, 1000},
+        {INT32_MAX, INT32_MAX, INT32_MAX, 1, INT32_MAX, 500}, // no overflow
+    };
+    for (const Case& c : cases) {
+        BattleFigures f{};
+        f.keysAccepted = c.accepted;
+        f.keysMissed = c.missed;
+        f.timedKeys = c.timed;
+        f.typingMilliseconds = c.ms;
+        EXPECT_EQ(figuresKeysPerMinute(&f), c.perMinute) << c.accepted << " " << c.ms;
+        EXPECT_EQ(figuresAccuracyTenths(&f), c.accuracy) << c.accepted << " " << c.missed;
+    }
+    EXPECT_EQ(figuresKeysPerMinute(nullptr), 0);
+    EXPECT_EQ(battleFigures(nullptr), nullptr);
+}
+
 TEST_F(BattleTest, NullBattleIsHarmless) {
     EXPECT_EQ(battleTick(nullptr, 'a'), BATTLE_NOTHING);
     EXPECT_EQ(battleTakeChanged(nullptr), 0);
