@@ -13,12 +13,14 @@
 #include "platform/platform.h"
 #include "scenes/event.h"
 #include "scenes/progress.h"
+#include "scenes/records.h"
 #include "scenes/select.h"
 #include "scenes/title.h"
 #include "shell/input.h"
 #include "sound/music.h"
 #include "typing/kana_table.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -59,6 +61,11 @@ int32_t chosenEntry = 0;
 // The staff list's battle entry opened a scene with no script: whatever
 // names earlier scripts left, it leads back to the list.
 bool staffEmptyScene = false;
+// Who the running battle is against and in which mode, for the records, and
+// whether its fight has been recorded yet.
+char battleOpponent[RECORD_NAME_SIZE] = "";
+int32_t battleMode = RECORD_MODE_STORY;
+bool battleRecorded = false;
 
 bool named(const char* name, const char* word) {
     return name != nullptr && std::strcmp(name, word) == 0;
@@ -91,6 +98,31 @@ void escapeFromList() {
 void destroyBattle() {
     battleSceneDestroy(battle);
     battle = nullptr;
+}
+
+void createBattle(const char* player, const char* opponent, int32_t mode) {
+    battle = battleSceneCreate(player, opponent);
+    std::snprintf(battleOpponent, sizeof battleOpponent, "%s", opponent != nullptr ? opponent : "");
+    battleMode = mode;
+    battleRecorded = false;
+}
+
+// Ticks the battle; once its fight is decided, the fight goes into the records
+// (during the closing pose, which goes on for its usual time), and the bests
+// it set are marked beside its figures.
+int tickBattle(int32_t code) {
+    const int running = battleSceneTick(battle, code);
+    if (!battleRecorded && battleSceneDecided(battle) != 0) {
+        battleRecorded = true;
+        const int won = battleScenePhase(battle) == BATTLE_SCENE_WON || battleSceneWon(battle) != 0;
+        const int32_t bests =
+            recordFight(battleOpponent, battleMode, battleFigures(battleSceneBattle(battle)), won);
+        int32_t marks = 0;
+        marks |= (bests & RECORD_BEST_SPEED) != 0 ? BATTLE_SCENE_BEST_SPEED : 0;
+        marks |= (bests & RECORD_BEST_ACCURACY) != 0 ? BATTLE_SCENE_BEST_ACCURACY : 0;
+        battleSceneMarkBests(battle, marks);
+    }
+    return running;
 }
 
 void start() {
@@ -145,7 +177,7 @@ void quit() {
 void storyEventEnded() {
     const char* enemy = eventEnemyName();
     if (!named(enemy, END_NAME)) {
-        battle = battleSceneCreate(STORY_PLAYER, enemy);
+        createBattle(STORY_PLAYER, enemy, RECORD_MODE_STORY);
     }
     if (battle == nullptr) {
         // The story is over (or its next fight cannot be set up): the title
@@ -202,7 +234,7 @@ void openStaffEvent(const char* name) {
 
 void staffEventEnded() {
     if (!staffEmptyScene && named(eventEnemyName(), STAFF_BATTLE_NAME)) {
-        battle = battleSceneCreate(STAFF_PLAYER, STAFF_OPPONENT);
+        createBattle(STAFF_PLAYER, STAFF_OPPONENT, RECORD_MODE_STAFF);
         if (battle != nullptr) {
             screen = battleSceneScreen(battle);
             closeEvent();
@@ -288,7 +320,7 @@ void step(int32_t code) {
         state = state == SCENE_STORY_TO_BATTLE ? SCENE_STORY_BATTLE : SCENE_EXTRAS_BATTLE;
         break;
     case SCENE_STORY_BATTLE:
-        if (battleSceneTick(battle, code) == 1) {
+        if (tickBattle(code) == 1) {
             break;
         }
         wipeIn(baseScreen);
@@ -317,7 +349,7 @@ void step(int32_t code) {
         if (selectTick(code) == 1) {
             break;
         }
-        battle = battleSceneCreate(STORY_PLAYER, selectedCharacterFile());
+        createBattle(STORY_PLAYER, selectedCharacterFile(), RECORD_MODE_TRAINING);
         if (battle == nullptr) {
             break; // no fight to be had: the list stays
         }
@@ -327,7 +359,7 @@ void step(int32_t code) {
         state = SCENE_TRAINING_BATTLE;
         break;
     case SCENE_TRAINING_BATTLE:
-        if (battleSceneTick(battle, code) == 1) {
+        if (tickBattle(code) == 1) {
             break;
         }
         openList(TITLE_TRAINING);
@@ -350,7 +382,7 @@ void step(int32_t code) {
         }
         const char* enemy = eventEnemyName();
         if (!named(enemy, END_NAME)) {
-            battle = battleSceneCreate(eventPlayerName(), enemy);
+            createBattle(eventPlayerName(), enemy, RECORD_MODE_EXTRAS);
         }
         if (battle == nullptr) {
             // The episode is over (or its fight cannot be set up): straight
@@ -368,7 +400,7 @@ void step(int32_t code) {
         break;
     }
     case SCENE_EXTRAS_BATTLE:
-        if (battleSceneTick(battle, code) == 1) {
+        if (tickBattle(code) == 1) {
             break;
         }
         openList(TITLE_EXTRAS);
@@ -407,7 +439,7 @@ void step(int32_t code) {
         state = SCENE_STAFF_LIST;
         break;
     case SCENE_STAFF_BATTLE:
-        if (battleSceneTick(battle, code) == 1) {
+        if (tickBattle(code) == 1) {
             break;
         }
         if (battleSceneWon(battle) != 0) {

@@ -6,6 +6,7 @@
 #include "scene_test_env.h"
 
 #include "scenes/progress.h"
+#include "scenes/records.h"
 #include "support/play_driver.h"
 
 #include <string>
@@ -238,6 +239,48 @@ TEST_F(FlowPlayTest, TrainingAndExtrasNeverChangeTheProgress) {
     EXPECT_EQ(readProgress(), 6);
     EXPECT_TRUE(playVisited(report, SCENE_TRAINING_TO_LIST));
     EXPECT_TRUE(playVisited(report, SCENE_EXTRAS_BATTLE));
+}
+
+// Every fight goes into the records under its opponent and mode, won or
+// lost; the progress file is left to its own rules.
+TEST_F(FlowPlayTest, EveryFightIsRecordedByItsOpponentAndMode) {
+    data.addText("trchar", sceneList({{"Staff", "ks03", "none"}}));
+    data.addText("kuso", sceneList({{"Against staff", "ks03", "kusostaff"}}));
+    data.addText("kusostaff", "#start,stop\n#me,s0a\n#enemy,ks03\n#high,go\n");
+    ASSERT_TRUE(writeData());
+    ASSERT_TRUE(writeProgressByte(6));
+    PlayReport report = playGame({{TITLE_TRAINING, 0}, {TITLE_EXTRAS, 0}, {TITLE_TRAINING, 0}});
+    ASSERT_TRUE(report.completed) << report.failure;
+    PlayOptions losing;
+    losing.typeGuide = false;
+    report = playGame({{TITLE_STORY, 0}}, losing);
+    ASSERT_TRUE(report.completed) << report.failure;
+    EXPECT_EQ(readProgress(), 6);
+
+    RecordBook* book = recordBookCreate();
+    ASSERT_EQ(loadRecords(book, nullptr, 0), RECORDS_LOADED);
+    struct Expected {
+        const char* opponent;
+        int32_t mode, wins, losses, fights;
+    };
+    const Expected expected[] = {
+        {"ks03", RECORD_MODE_TRAINING, 2, 0, 2},
+        {"ks03", RECORD_MODE_EXTRAS, 1, 0, 1},
+        {"c1", RECORD_MODE_STORY, 0, 1, 1},
+    };
+    ASSERT_EQ(recordBookCount(book), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        const RecordEntry* e = recordBookEntry(book, i);
+        EXPECT_STREQ(e->opponent, expected[i].opponent) << i;
+        EXPECT_EQ(e->mode, expected[i].mode) << i;
+        EXPECT_EQ(e->wins, expected[i].wins) << i;
+        EXPECT_EQ(e->losses, expected[i].losses) << i;
+        EXPECT_EQ(e->recentCount, expected[i].fights) << i;
+    }
+    // Won by the guide without a wrong key.
+    EXPECT_EQ(recordBookEntry(book, 0)->recent[0].accuracyTenths, 1000);
+    EXPECT_GT(recordBookEntry(book, 0)->recent[0].wordsFinished, 0);
+    recordBookDestroy(book);
 }
 
 TEST_F(FlowPlayTest, TheStaffEntryPlaysByProgress) {
