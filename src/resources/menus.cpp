@@ -1,6 +1,6 @@
 // The menus "MENU_NAME" (the window's menu bar) and "MYPOPUP" (the right-click
 // menu: one sub-menu holding the bar's three, one level deeper), with their
-// Shift-JIS item texts, accelerator letters and commands 101..108.
+// Shift-JIS item texts, accelerator letters and commands 101..109.
 
 #include "shell/menus.h"
 #include "shell/resources.h"
@@ -12,6 +12,7 @@ namespace {
 const PlatformMenuItem MAIN_ITEMS[] = {
     {"\x83t\x83\x8B\x83X\x83N\x83\x8A\x81[\x83\x93(&F)", IDM_FULLSCREEN, nullptr, 0}, // フルスクリーン(&F)
     {"\x83N\x83\x8C\x83W\x83" "b\x83g(&C)", IDM_CREDIT, nullptr, 0}, // クレジット(&C)
+    {"\x8BL\x98^(&R)", IDM_RECORDS, nullptr, 0}, // 記録(&R)
     {"\x83Q\x81[\x83\x80\x82\xCC\x8FI\x97\xB9", IDM_EXIT, nullptr, 0}, // ゲームの終了
 };
 
@@ -27,7 +28,7 @@ const PlatformMenuItem DIFFICULTY_ITEMS[] = {
 };
 
 const PlatformMenuItem BAR_ITEMS[] = {
-    {"\x83\x81\x83" "C\x83\x93\x83\x81\x83j\x83\x85\x81[(&M)", 0, MAIN_ITEMS, 3}, // メインメニュー(&M)
+    {"\x83\x81\x83" "C\x83\x93\x83\x81\x83j\x83\x85\x81[(&M)", 0, MAIN_ITEMS, 4}, // メインメニュー(&M)
     {"\x83" "A\x83N\x83V\x83\x87\x83\x93(&A)", 0, ACTION_ITEMS, 2}, // アクション(&A)
     {"\x93\xEF\x88\xD5\x93x(&D)", 0, DIFFICULTY_ITEMS, 3}, // 難易度(&D)
 };

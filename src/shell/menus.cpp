@@ -1,4 +1,4 @@
-// The menu bar and the right-click pop-up: the credit, the two option
+// The menu bar and the right-click pop-up: the credit, the fight records, the two option
 // switches, the difficulty, full screen and quitting. The check marks on both
 // menus always show the settings as they are; full screen and the windowed
 // layout are switched through the platform, which may refuse.
@@ -6,6 +6,7 @@
 #include "shell/menus.h"
 
 #include "platform/platform.h"
+#include "scenes/records_view.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/window.h"
@@ -64,6 +65,9 @@ int menuCommand(int32_t command) {
     switch (command) {
     case IDM_CREDIT:
         platformMessageBox(CREDIT_TEXT, CREDIT_CAPTION, PLATFORM_MESSAGE_OWNED);
+        return 1;
+    case IDM_RECORDS:
+        showRecords();
         return 1;
     case IDM_BLINK:
         toggleOption(OPTION_BLINK);

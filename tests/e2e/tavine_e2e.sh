@@ -322,7 +322,7 @@ wait_for_end() { # wait_for_end HOW
   fi
 }
 
-# First session: "ゲームの終了", the last of the three items of the first menu.
+# First session: "ゲームの終了", the last item of the first menu.
 open_main_menu
 menu_height="$("$probe" "$work/menu.xwd" diffrows "$work/before_menu.xwd" "$((wx + 2))" "$gy" 120 150)"
 if [[ "$menu_height" -ge 30 ]]; then

@@ -4,7 +4,10 @@
 
 #include "shell_fixture.h"
 
+#include "scenes/records.h"
 #include "shell/resources.h"
+#include "support/tar_writer.h"
+#include "support/temp_dir.h"
 
 #include <iconv.h>
 
@@ -72,7 +75,7 @@ TEST_F(MenusTest, MarksFollowEveryCommand) {
         EXPECT_EQ(difficultyDamageMultiplier(), step.multiplier);
         EXPECT_EQ(popupMarks(), step.popup);
     }
-    EXPECT_EQ(menuCommand(109), 0);
+    EXPECT_EQ(menuCommand(110), 0);
     EXPECT_EQ(menuCommand(100), 0);
 }
 
@@ -149,6 +152,83 @@ TEST_F(MenusTest, CreditBoxIsOwnedAndSixLinesLong) {
     EXPECT_FALSE(lines[4].empty());
     EXPECT_FALSE(lines[5].empty());
     EXPECT_EQ(text.back() == '\n', false);
+}
+
+std::string toCp932(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string in = utf8;
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char* inp = in.data();
+    size_t inLeft = in.size();
+    char* outp = out.data();
+    size_t outLeft = out.size();
+    EXPECT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The records item: every opponent met with its bests over every mode and
+// its last ten fights in order; names from the character lists.
+TEST_F(MenusTest, RecordsItemShowsEveryOpponentWithItsTrend) {
+    TempDir dir;
+    ASSERT_TRUE(writeArchive("ta", {{"trchar", toCp932("コタロウ,ch1,none\nハルカ,ch2,none\n")},
+                                   {"kuso", toCp932("ネコ舌対決,ch1,kuso1\n昼寝のまくら,s0a,kuso6\n")}}));
+    auto view = [&] {
+        const size_t before = headlessMessageBoxes().size();
+        EXPECT_EQ(menuCommand(IDM_RECORDS), 1);
+        EXPECT_EQ(headlessMessageBoxes().size(), before + 1);
+        const HeadlessMessageBox& box = headlessMessageBoxes().back();
+        EXPECT_EQ(fromCp932(box.caption), "記録");
+        EXPECT_EQ(box.flags, PLATFORM_MESSAGE_OWNED);
+        return fromCp932(box.text);
+    };
+    EXPECT_EQ(view(), "まだ対戦の記録がありません。\n対戦を終えると、相手ごとの打鍵/分、正確率、勝敗がここに残ります。");
+
+    RecordBook* book = recordBookCreate();
+    auto add = [&](const char* who, int32_t mode, int32_t speed, int32_t accuracy, int won) {
+        FightRecord f{};
+        f.keysPerMinute = speed;
+        f.accuracyTenths = accuracy;
+        f.won = won;
+        recordBookAdd(book, who, mode, &f);
+    };
+    add("ch1", RECORD_MODE_STORY, 200, 950, 1);
+    add("ks03", RECORD_MODE_STAFF, 180, 1000, 0);
+    add("ch1", RECORD_MODE_TRAINING, 300, 990, 0);
+    add("s0a", RECORD_MODE_EXTRAS, 150, 875, 1);
+    add("ch1", RECORD_MODE_STORY, 250, 960, 1);
+    for (int32_t i = 0; i < 10; ++i) {
+        add("ks03", RECORD_MODE_STAFF, 100 + i, 900, 1);
+    }
+    size_t size = 0;
+    const char* text = recordBookText(book, &size);
+    ASSERT_TRUE(dir.write("records.txt", std::string(text, size)));
+    EXPECT_EQ(view(), "コタロウ　2勝1敗　最高 300 打鍵/分　最高正確率 99.0%\n"
+                      "　最近: ○200 ×300 ○250\n"
+                      "ks03　10勝1敗　最高 180 打鍵/分　最高正確率 100.0%\n"
+                      "　最近: ○100 ○101 ○102 ○103 ○104 ○105 ○106 ○107 ○108 ○109\n"
+                      "昼寝のまくら　1勝0敗　最高 150 打鍵/分　最高正確率 87.5%\n"
+                      "　最近: ○150\n"
+                      "（○は勝ち、×は負け、数字は打鍵/分）");
+
+    // Past eight opponents the rest are counted, not listed.
+    for (int32_t i = 0; i < 7; ++i) {
+        add(("e" + std::to_string(i)).c_str(), RECORD_MODE_TRAINING, 10, 10, 0);
+    }
+    text = recordBookText(book, &size);
+    ASSERT_TRUE(dir.write("records.txt", std::string(text, size)));
+    const std::string many = view();
+    EXPECT_NE(many.find("e4　0勝1敗"), std::string::npos) << many;
+    EXPECT_EQ(many.find("e5　"), std::string::npos) << many;
+    EXPECT_NE(many.find("\nほかの 2 人の記録は records.txt にあります。\n（"), std::string::npos) << many;
+    recordBookDestroy(book);
+
+    // A damaged file is set aside when the records are opened, and the box says where.
+    ASSERT_TRUE(dir.write("records.txt", "tavine records 1\nbest\n"));
+    EXPECT_EQ(view(), "記録のファイル records.txt が読めなかったので、records-damaged.txt という名前で残しました。\n"
+                      "新しい記録はこれから始まります。");
+    EXPECT_EQ(readBytesFromFile("records-damaged.txt"), "tavine records 1\nbest\n");
 }
 
 TEST_F(MenusTest, TimersStepTheWipeWhileTheCreditIsOpen) {

@@ -195,7 +195,7 @@ TEST_F(WindowTest, RightButtonOpensThePopupWhereClicked) {
 
 TEST_F(WindowTest, OtherEventsGoToTheDefaultProcessing) {
     PlatformEvent command = event(PLATFORM_EVENT_COMMAND);
-    for (int32_t value : {0, 100, 109, 200, -1}) {
+    for (int32_t value : {0, 100, 110, 200, -1}) {
         command.command = value;
         EXPECT_EQ(shellWindowProc(command), 0) << value;
     }
