@@ -13,6 +13,7 @@
 #include "graphics/surface.h"
 #include "platform/headless/headless.h"
 #include "scenes/progress.h"
+#include "scenes/records.h"
 #include "scenes/scene_flow.h"
 #include "scenes/title.h"
 #include "support/play_driver.h"
@@ -351,6 +352,13 @@ TEST_P(DamagedDataTest, TheGameEndsCleanlyAndKeepsTheProgress) {
     std::vector<std::string> stray;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir->path())) {
         const std::string name = entry.path().filename().string();
+        // The fight records are the game's own file beside "sa"; they must read whole.
+        if (name == "records.txt") {
+            RecordBook* book = recordBookCreate();
+            EXPECT_EQ(loadRecords(book, nullptr, 0), RECORDS_LOADED);
+            recordBookDestroy(book);
+            continue;
+        }
         if (name != "sa" && std::find(std::begin(DATA_FILES), std::end(DATA_FILES), name) == std::end(DATA_FILES)) {
             stray.push_back(name);
         }

@@ -2,10 +2,14 @@
 // unit can be typed by its guide and by each of its spellings, also after
 // "っ" and "ん", and everyday words type through the guide.
 
+#include "archive/archive_index.h"
+#include "battle/fighter.h"
 #include "typing/kana_table.h"
 #include "typing/typing_matcher.h"
+#include "typing/word_list.h"
 
 #include "sjis_text.h"
+#include "support/tar_writer.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +250,132 @@ TEST_F(BundledTableTest, OtherCommonSpellingsOfWords) {
     for (const Case& c : cases) {
         EXPECT_EQ(typeKeys(sjis(c.reading), c.keys), 0) << c.reading << " " << c.keys;
     }
+}
+
+// The four ways the README gives for ん: nn, xn and n' before any spelling
+// of the next unit, and a single n before a spelling that does not begin
+// with n.
+std::vector<std::string> nSpellingsBefore(const std::string& next) {
+    std::vector<std::string> ways{"nn", "xn", "n'"};
+    if (next[0] != 'n') {
+        ways.push_back("n");
+    }
+    return ways;
+}
+
+// ん before every unit of the table: with each of its ways, and each spelling
+// of the unit after it. Past the third spelling of a unit the single n may
+// find its place taken (ten candidates a position, two for each spelling of
+// the unit after ん, three kept for ん alone), so the table lists the rarest
+// spellings last and the single n is only asked of the first three.
+TEST_F(BundledTableTest, NInEveryWayBeforeEveryUnit) {
+    const std::string ka = sjis("か");
+    const std::string n = sjis("ん");
+    for (const KanaEntry* entry : entries()) {
+        const std::string unit = kanaEntryUnit(entry);
+        SCOPED_TRACE(testing::PrintToString(unit));
+        for (const std::string& after : {std::string(), ka}) {
+            const std::string reading = ka + n + unit + after;
+            for (int32_t i = 0; i < kanaEntrySpellingCount(entry); ++i) {
+                const std::string spelling = kanaEntrySpelling(entry, i);
+                for (const std::string& way : nSpellingsBefore(spelling)) {
+                    if (way == "n" && i >= 3) {
+                        continue;
+                    }
+                    const std::string keys = "ka" + way + spelling + (after.empty() ? "" : "ka");
+                    EXPECT_EQ(typeKeys(reading, keys), 0) << keys;
+                }
+            }
+        }
+    }
+}
+
+// Spellings of common input methods beyond the guide's.
+TEST_F(BundledTableTest, InputMethodSpellings) {
+    struct Case {
+        const char* reading;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"てぃ", "t'i"},   {"でぃ", "d'i"},   {"とぅ", "t'u"},   {"どぅ", "d'u"},  {"てゅ", "t'yu"},
+        {"でゅ", "d'yu"},  {"ふぁ", "hwa"},   {"ふぃ", "hwi"},   {"ふぇ", "hwe"},  {"ふぉ", "hwo"},
+        {"ふゅ", "hwyu"},  {"くぁ", "kwa"},   {"くぃ", "kwi"},   {"くぅ", "kwu"},  {"くぇ", "kwe"},
+        {"くぉ", "kwo"},   {"くぁ", "qwa"},   {"う", "whu"},     {"いぇ", "ye"},   {"うぃ", "whi"},
+        {"ぱーてぃー", "pa-t'i-"}, {"ふぁいる", "hwairu"}, {"てんぷら", "tenpura"}, {"ん", "xn"},
+        {"ん", "n'"},      {"ゎ", "lwa"},     {"っ", "ltsu"},    {"ちゃ", "cya"},  {"し", "ci"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(typeKeys(sjis(c.reading), c.keys), 0) << c.reading << " " << c.keys;
+    }
+}
+
+// Every word of every character file the build packed into "ta" (whatever
+// the word lists hold today), with each way of typing each of its ん: the
+// keys before it along the guide, the ん one way, the rest along the guide.
+TEST_F(BundledTableTest, EveryBundledWordTakesEveryWayOfN) {
+    const std::string built = TAVINE_DATA_DIR;
+    const std::string ta = readBytesFromFile(built + "/ta");
+    if (ta.empty()) {
+        GTEST_SKIP() << "no built game data in " << built;
+    }
+    ASSERT_TRUE(writeBytesToFile("ta", ta));
+    ArchiveIndex* index = archiveOpen("ta");
+    ASSERT_NE(index, nullptr);
+    std::vector<std::string> members;
+    for (int32_t i = 0; i < index->count; ++i) {
+        members.emplace_back(index->entries[i].header);
+    }
+    archiveClose(index);
+    const std::string n = sjis("ん");
+    int32_t words = 0;
+    int32_t ns = 0;
+    for (const std::string& member : members) {
+        WordList* texts = wordListCreate();
+        WordList* readings = wordListCreate();
+        FighterProfile profile{};
+        FighterWordTarget target{texts, readings, 0};
+        loadFighterFile(member.c_str(), &profile, &target);
+        for (int32_t w = 0; w < target.count; ++w) {
+            const std::string reading = wordListGet(readings, w);
+            const std::string word = wordListGet(texts, w);
+            ++words;
+            EXPECT_NE(typeThroughGuide(reading).substr(0, 4), "FAIL") << member << " " << word;
+            for (size_t p = 0; p + 2 < reading.size(); p += 2) {
+                if (reading.compare(p, 2, n) != 0) {
+                    continue;
+                }
+                ++ns;
+                // The keys that bring the matcher to this ん along the guide.
+                MatcherPtr lead(typingMatcherCreate("", reading.c_str()));
+                std::string before;
+                while (lead->position < static_cast<int32_t>(p) && before.size() < 100) {
+                    const char key = typingMatcherGuide(lead.get())[0];
+                    if (key == '\0' || typingMatcherKey(lead.get(), static_cast<unsigned char>(key)) < 0) {
+                        break;
+                    }
+                    before += key;
+                }
+                ASSERT_EQ(lead->position, static_cast<int32_t>(p)) << member << " " << word;
+                const std::string next = typingMatcherGuide(lead.get()) + 2; // past the guide's "nn"
+                for (const std::string& way : nSpellingsBefore(next)) {
+                    MatcherPtr m(typingMatcherCreate("", reading.c_str()));
+                    int result = 1;
+                    for (const char k : before + way) {
+                        result = typingMatcherKey(m.get(), static_cast<unsigned char>(k));
+                    }
+                    for (int step = 0; step < 100 && result == 1; ++step) {
+                        result = typingMatcherKey(m.get(), static_cast<unsigned char>(typingMatcherGuide(m.get())[0]));
+                    }
+                    EXPECT_TRUE(result == 0 && typingMatcherMisses(m.get()) == 0)
+                        << member << " " << word << ": " << before << way << "...";
+                }
+            }
+        }
+        wordListDestroy(texts);
+        wordListDestroy(readings);
+    }
+    EXPECT_GT(words, 100);
+    EXPECT_GT(ns, 10);
 }
 
 } // namespace

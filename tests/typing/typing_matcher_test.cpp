@@ -224,11 +224,19 @@ TEST_F(TypingMatcherTest, TenSlotsAtMost) {
                                   {"nzya", "んじゃ"},
                                   {"nnji", "んじ"},
                                   {"nji", "んじ"},
-                                  {"nnzi", "んじ"},
-                                  {"nzi", "んじ"}}));
-    // ん alone found no free slot, so its xn is not on offer here.
-    EXPECT_EQ(typingMatcherKey(matcher, 'x'), -1);
+                                  {"nn", "ん"},
+                                  {"xn", "ん"}}));
+    // The last places are kept for ん alone, so its xn is on offer; what the
+    // shorter piece んじ lost was its last spellings.
     EXPECT_EQ(type("nzya"), 0);
+    start("んじゃ");
+    EXPECT_EQ(type("xnzya"), 0);
+    start("んじゃ");
+    EXPECT_EQ(type("nnji"), 1);
+    EXPECT_EQ(matcher->position, 4); // んじ typed, ゃ to go
+    start("んじゃ");
+    EXPECT_EQ(type("nnz"), 1);
+    EXPECT_EQ(typingMatcherKey(matcher, 'i'), -1);
 }
 
 TEST_F(TypingMatcherTest, MissRunsCountOnce) {
