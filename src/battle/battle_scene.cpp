@@ -50,11 +50,11 @@ constexpr int32_t TEXT_BOX_Y = 359;
 constexpr int32_t TEXT_BOX_HEIGHT = 69;
 
 // The figures of the fight, shown in the word box while the closing pose stands.
-constexpr char FIGURES_LINE_1[] = // 打鍵/分 %d%s　正確率 %d.%d%%%s　ミス %d
-    "\x91\xC5\x8C\xAE/\x95\xAA %d%s\x81@\x90\xB3\x8Am\x97\xA6 %d.%d%%%s\x81@\x83~\x83X %d";
+constexpr char FIGURES_LINE_1[] = // 打鍵/分 %d%s　正確率 %d.%d％%s　ミス %d
+    "\x91\xC5\x8C\xAE/\x95\xAA %d%s\x81@\x90\xB3\x8Am\x97\xA6 %d.%d\x81\x93%s\x81@\x83~\x83X %d";
 constexpr char FIGURES_LINE_2[] = // 完了した言葉 %d　最長連続 %d
     "\x8A\xAE\x97\xB9\x82\xB5\x82\xBD\x8C\xBE\x97t %d\x81@\x8D\xC5\x92\xB7\x98" "A\x91\xB1 %d";
-constexpr char NEW_BEST_MARK[] = "\x81\x9A\x90V\x8BL\x98^"; // ★新記録
+constexpr char NEW_BEST_MARK[] = " \x81\x9A\x90V\x8BL\x98^"; // " ★新記録"
 
 constexpr uint32_t STEP_DELAY = 500;
 constexpr uint32_t PHASE_DELAY = 2000;

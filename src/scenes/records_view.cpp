@@ -1,9 +1,9 @@
 // The records view: what the "記録" menu item shows. For every opponent met,
 // first met first: its name, wins and losses and bests over every mode, then
 // its last ten fights of any mode as a row of keys-a-minute figures marked
-// won or lost, so that the trend shows at a glance. Names come from the
-// character lists of "ta" (the training list first, where the characters go
-// by their own names); an opponent in none of them goes by its file's name.
+// won or lost, so that the trend shows at a glance. Names come from "ta"
+// (its "names" member, then the training list); an opponent named in neither
+// goes by its character file's name.
 
 #include "scenes/records_view.h"
 
@@ -28,8 +28,8 @@ constexpr char SET_ASIDE_TEXT[] = // 記録のファイル %s が読めなかっ
     "\x8BL\x98^\x82\xCC\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x93\xC7\x82\xDF\x82\xC8\x82\xA9\x82\xC1\x82\xBD\x82\xCC\x82\xC5\x81" "A%s \x82\xC6\x82\xA2\x82\xA4\x96\xBC\x91O\x82\xC5\x8E" "c\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B\n\x90V\x82\xB5\x82\xA2\x8BL\x98^\x82\xCD\x82\xB1\x82\xEA\x82\xA9\x82\xE7\x8En\x82\xDC\x82\xE8\x82\xDC\x82\xB7\x81" "B";
 constexpr char UNUSABLE_TEXT[] = // 記録のファイル %s が読めず、別の名前にもできませんでした。\nこのままでは記録は残りません。
     "\x8BL\x98^\x82\xCC\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x93\xC7\x82\xDF\x82\xB8\x81" "A\x95\xCA\x82\xCC\x96\xBC\x91O\x82\xC9\x82\xE0\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B\n\x82\xB1\x82\xCC\x82\xDC\x82\xDC\x82\xC5\x82\xCD\x8BL\x98^\x82\xCD\x8E" "c\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-constexpr char OPPONENT_LINE[] = // %s　%d勝%d敗　最高 %d 打鍵/分　最高正確率 %d.%d%%
-    "%s\x81@%d\x8F\x9F%d\x94s\x81@\x8D\xC5\x8D\x82 %d \x91\xC5\x8C\xAE/\x95\xAA\x81@\x8D\xC5\x8D\x82\x90\xB3\x8Am\x97\xA6 %d.%d%%";
+constexpr char OPPONENT_LINE[] = // %s　%d勝%d敗　最高 %d 打鍵/分　最高正確率 %d.%d％
+    "%s\x81@%d\x8F\x9F%d\x94s\x81@\x8D\xC5\x8D\x82 %d \x91\xC5\x8C\xAE/\x95\xAA\x81@\x8D\xC5\x8D\x82\x90\xB3\x8Am\x97\xA6 %d.%d\x81\x93";
 constexpr char RECENT_LABEL[] = // 　最近:
     "\x81@\x8D\xC5\x8B\xDF:";
 constexpr char WON_MARK[] = // ○
@@ -41,15 +41,18 @@ constexpr char MORE_TEXT[] = // ほかの %d 人の記録は %s にあります�
 constexpr char LEGEND_TEXT[] = // （○は勝ち、×は負け、数字は打鍵/分）
     "\x81i\x81\x9B\x82\xCD\x8F\x9F\x82\xBF\x81" "A\x81~\x82\xCD\x95\x89\x82\xAF\x81" "A\x90\x94\x8E\x9A\x82\xCD\x91\xC5\x8C\xAE/\x95\xAA\x81j";
 
-// The lists whose entries name characters ("display name,character file,...").
-constexpr const char* NAME_LISTS[] = {"trchar", "char", "kuso", "staff"};
+// Where characters' names are found: "names" ("name,character file" a line,
+// for every character that may be fought), then the training list, whose
+// entries are the characters by their own names. The story, extras and staff
+// lists name chapters and episodes, not characters.
+constexpr const char* NAME_LISTS[] = {"names", "trchar"};
 // Two lines an opponent: eight fit a message box of the game's 480 lines.
 constexpr int32_t SHOWN_OPPONENTS = 8;
 
 std::string viewText;
 
-// The first field of the first entry that names `file` as its character, per
-// file, over the name lists in order.
+// The first field of the first line that names `file` in its second field,
+// per file, over the name lists in order.
 std::map<std::string, std::string> characterNames() {
     std::map<std::string, std::string> names;
     MemberStream* stream = streamCreate("ta");

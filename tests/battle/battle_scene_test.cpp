@@ -383,7 +383,7 @@ TEST_F(BattleSceneTest, ClosingShowsTheFiguresInTheWordBox) {
     const int64_t presents = headlessPresentCount();
     tick();
     EXPECT_EQ(headlessPresentCount(), presents + 1); // one picture: poses, lettering and figures
-    // 打鍵/分 400★新記録　正確率 83.3%　ミス 1 / 完了した言葉 1　最長連続 0
+    // 打鍵/分 400★新記録　正確率 83.3％　ミス 1 / 完了した言葉 1　最長連続 0
     const auto box = [&] {
         std::vector<FixtureColor> out;
         for (int32_t y = 359; y < 428; ++y) {
@@ -394,15 +394,15 @@ TEST_F(BattleSceneTest, ClosingShowsTheFiguresInTheWordBox) {
         return out;
     };
     const std::string speed = "\x91\xC5\x8C\xAE/\x95\xAA 400";
-    const std::string rest = "\x81@\x90\xB3\x8Am\x97\xA6 83.3%\x81@\x83~\x83X 1";
+    const std::string rest = "\x81@\x90\xB3\x8Am\x97\xA6 83.3\x81\x93\x81@\x83~\x83X 1";
     const std::string words = "\x8A\xAE\x97\xB9\x82\xB5\x82\xBD\x8C\xBE\x97t 1\x81@\x8D\xC5\x92\xB7\x98" "A\x91\xB1 0";
-    const std::string best = "\x81\x9A\x90V\x8BL\x98^";
+    const std::string best = " \x81\x9A\x90V\x8BL\x98^";
     EXPECT_TRUE(box() == expectedWordBox(speed + best + rest, words));
     EXPECT_EQ(portrait(0), fixturePoseColor(0, POSE_WIN));
     // Marks handed over while the closing stands are shown at once.
     battleSceneMarkBests(scene, BATTLE_SCENE_BEST_SPEED | BATTLE_SCENE_BEST_ACCURACY);
     EXPECT_EQ(headlessPresentCount(), presents + 2);
-    EXPECT_TRUE(box() == expectedWordBox(speed + best + "\x81@\x90\xB3\x8Am\x97\xA6 83.3%" + best +
+    EXPECT_TRUE(box() == expectedWordBox(speed + best + "\x81@\x90\xB3\x8Am\x97\xA6 83.3\x81\x93" + best +
                                              "\x81@\x83~\x83X 1",
                                          words));
     battleSceneMarkBests(scene, 0);

@@ -173,7 +173,9 @@ std::string toCp932(const std::string& utf8) {
 TEST_F(MenusTest, RecordsItemShowsEveryOpponentWithItsTrend) {
     TempDir dir;
     ASSERT_TRUE(writeArchive("ta", {{"trchar", toCp932("コタロウ,ch1,none\nハルカ,ch2,none\n")},
-                                   {"kuso", toCp932("ネコ舌対決,ch1,kuso1\n昼寝のまくら,s0a,kuso6\n")}}));
+                                   {"names", toCp932("ミナト,s0a\n")},
+                                   // Episode titles are no names: extras list entries are not used.
+                                   {"kuso", toCp932("ネコ舌対決,ch1,kuso1\n昼寝のまくら,ks03,kuso6\n")}}));
     auto view = [&] {
         const size_t before = headlessMessageBoxes().size();
         EXPECT_EQ(menuCommand(IDM_RECORDS), 1);
@@ -204,11 +206,11 @@ TEST_F(MenusTest, RecordsItemShowsEveryOpponentWithItsTrend) {
     size_t size = 0;
     const char* text = recordBookText(book, &size);
     ASSERT_TRUE(dir.write("records.txt", std::string(text, size)));
-    EXPECT_EQ(view(), "コタロウ　2勝1敗　最高 300 打鍵/分　最高正確率 99.0%\n"
+    EXPECT_EQ(view(), "コタロウ　2勝1敗　最高 300 打鍵/分　最高正確率 99.0％\n"
                       "　最近: ○200 ×300 ○250\n"
-                      "ks03　10勝1敗　最高 180 打鍵/分　最高正確率 100.0%\n"
+                      "ks03　10勝1敗　最高 180 打鍵/分　最高正確率 100.0％\n"
                       "　最近: ○100 ○101 ○102 ○103 ○104 ○105 ○106 ○107 ○108 ○109\n"
-                      "昼寝のまくら　1勝0敗　最高 150 打鍵/分　最高正確率 87.5%\n"
+                      "ミナト　1勝0敗　最高 150 打鍵/分　最高正確率 87.5％\n"
                       "　最近: ○150\n"
                       "（○は勝ち、×は負け、数字は打鍵/分）");
 

@@ -335,7 +335,9 @@ TEST_F(BundledTableTest, EveryBundledWordTakesEveryWayOfN) {
         FighterProfile profile{};
         FighterWordTarget target{texts, readings, 0};
         loadFighterFile(member.c_str(), &profile, &target);
-        for (int32_t w = 0; w < target.count; ++w) {
+        // Character files are the members that name a name plate.
+        const int32_t count = profile.name[0] != '\0' ? target.count : 0;
+        for (int32_t w = 0; w < count; ++w) {
             const std::string reading = wordListGet(readings, w);
             const std::string word = wordListGet(texts, w);
             ++words;
