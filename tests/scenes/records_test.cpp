@@ -289,24 +289,39 @@ TEST_F(RecordsFileTest, NoFileYetIsAnEmptyBook) {
 }
 
 // A process killed at any moment while it records fights leaves a records
-// file that reads whole: the old one or the new, never a damaged one.
+// file that reads whole: the old one or the new, never a damaged one. The
+// child reports every finished write through a pipe, so that each round
+// kills it a chosen number of writes in and then somewhere inside the next,
+// however fast the machine is.
 TEST_F(RecordsFileTest, AKillAtAnyMomentOfAWriteLeavesAWholeFile) {
     int32_t lastFights = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 30; ++round) {
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(done[0]);
             BattleFigures f{};
             f.keysAccepted = 50;
             for (;;) {
                 recordFight("ch1", RECORD_MODE_STORY, &f, 1);
+                const char byte = 1;
+                if (write(done[1], &byte, 1) != 1) {
+                    _exit(0);
+                }
             }
         }
-        // From at once to a few writes in: every phase of a write is hit.
-        usleep(static_cast<useconds_t>((round * 397) % 3000));
+        close(done[1]);
+        for (int writes = round % 3; writes > 0; --writes) {
+            char byte = 0;
+            ASSERT_EQ(read(done[0], &byte, 1), 1);
+        }
+        usleep(static_cast<useconds_t>((round * 397) % 2000));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(done[0]);
         BookPtr book(recordBookCreate());
         const int32_t loaded = loadRecords(book.get(), nullptr, 0);
         ASSERT_TRUE(loaded == RECORDS_LOADED || (loaded == RECORDS_NONE && lastFights == 0)) << round;
@@ -314,9 +329,8 @@ TEST_F(RecordsFileTest, AKillAtAnyMomentOfAWriteLeavesAWholeFile) {
         if (loaded == RECORDS_LOADED) {
             const RecordEntry* e = recordBookEntry(book.get(), 0);
             ASSERT_NE(e, nullptr);
-            const int32_t fights = e->wins;
-            EXPECT_GE(fights, lastFights) << round;
-            lastFights = fights;
+            EXPECT_GE(e->wins, lastFights + (round % 3 > 0 ? 1 : 0)) << round;
+            lastFights = e->wins;
         }
     }
     EXPECT_GT(lastFights, 0);
