@@ -44,7 +44,7 @@ root=$work/root/usr
 # the rest.
 suppress=()
 if ! grep -q '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE' "$build/CMakeCache.txt"; then
-  echo "note: this build has no dpkg-buildflags hardening; its lintian tags are not checked"
+  echo "note: this build has no dpkg-buildflags hardening; the hardening tags are left out of the lintian check"
   suppress=(--suppress-tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro)
 fi
 lintian -I -E --pedantic --color never "${suppress[@]}" "$deb" >"$work/lintian.txt" 2>"$work/lintian-err.txt"
