@@ -1,13 +1,27 @@
-// Writes the window icon (resource 200) as a PNG for the desktop entry, so
-// that the installed icon is the very picture the game window carries.
+// Writes the desktop icons from the window icon (resource 200), so that every
+// installed icon is the very picture the game window carries:
+//
+//   tavine_icon_png OUTDIR
+//
+// makes OUTDIR/scalable/tavine.svg, the 32 x 32 pixel art as squares, and
+// OUTDIR/NxN/tavine.png for each hicolor size from 16 to 512 pixels, scaled
+// as the window's own icon list is. The files depend on nothing but the
+// picture, so builds give the same bytes.
+#include "platform/common/icon_scale.h"
 #include "shell/resources.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 #include <zlib.h>
 
 namespace {
+
+constexpr int32_t SIZES[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v >> 24));
@@ -24,44 +38,106 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
     put32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
 
-} // namespace
+bool writeFile(const std::filesystem::path& path, const void* data, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f != nullptr && std::fwrite(data, 1, size, f) == size;
+    if (f != nullptr && std::fclose(f) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    }
+    return ok;
+}
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-        return 2;
-    }
-    const int size = 32;
-    const uint8_t* rgba = resourceIcon(200);
-    if (!rgba) {
-        std::fprintf(stderr, "no icon resource\n");
-        return 1;
-    }
+std::vector<uint8_t> png(const std::vector<uint8_t>& rgba, int32_t size) {
     std::vector<uint8_t> raw;
-    for (int y = 0; y < size; ++y) {
+    for (int32_t y = 0; y < size; ++y) {
         raw.push_back(0); // no filter
-        raw.insert(raw.end(), rgba + y * size * 4, rgba + (y + 1) * size * 4);
+        raw.insert(raw.end(), rgba.begin() + y * size * 4, rgba.begin() + (y + 1) * size * 4);
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9) != Z_OK) {
-        return 1;
+        return {};
     }
     packed.resize(packedSize);
-
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
-    put32(header, size);
-    put32(header, size);
+    put32(header, uint32_t(size));
+    put32(header, uint32_t(size));
     header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, no interlace
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", packed);
-    chunk(png, "IEND", {});
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", packed);
+    chunk(out, "IEND", {});
+    return out;
+}
 
-    std::FILE* f = std::fopen(argv[1], "wb");
-    if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size() || std::fclose(f) != 0) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+// One path per colour, each row's runs of that colour as unit-high rectangles.
+std::string svg(const uint8_t* rgba, int32_t size) {
+    std::vector<uint32_t> order;
+    std::map<uint32_t, std::string> paths;
+    for (int32_t y = 0; y < size; ++y) {
+        for (int32_t x = 0; x < size;) {
+            const uint8_t* p = rgba + (y * size + x) * 4;
+            const uint32_t colour = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+            int32_t end = x + 1;
+            while (end < size && std::equal(p, p + 4, rgba + (y * size + end) * 4)) {
+                ++end;
+            }
+            if (p[3] != 0) {
+                if (paths.find(colour) == paths.end()) {
+                    order.push_back(colour);
+                }
+                paths[colour] += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(end - x) +
+                                 "v1h-" + std::to_string(end - x) + "z";
+            }
+            x = end;
+        }
+    }
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      std::to_string(size) + "\" height=\"" + std::to_string(size) + "\" viewBox=\"0 0 " +
+                      std::to_string(size) + " " + std::to_string(size) + "\" shape-rendering=\"crispEdges\">\n";
+    for (uint32_t colour : order) {
+        char fill[64];
+        std::snprintf(fill, sizeof fill, "fill=\"#%06x\"", colour >> 8);
+        out += std::string("  <path ") + fill;
+        if ((colour & 0xFF) != 0xFF) {
+            std::snprintf(fill, sizeof fill, " fill-opacity=\"%.3f\"", (colour & 0xFF) / 255.0);
+            out += fill;
+        }
+        out += " d=\"" + paths[colour] + "\"/>\n";
+    }
+    return out + "</svg>\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    const uint8_t* icon = resourceIcon(RESOURCE_ICON_ID);
+    if (icon == nullptr) {
+        std::fprintf(stderr, "no icon resource\n");
         return 1;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(dir / "scalable", error);
+    const std::string picture = svg(icon, RESOURCE_ICON_SIZE);
+    if (!writeFile(dir / "scalable" / "tavine.svg", picture.data(), picture.size())) {
+        return 1;
+    }
+    for (int32_t size : SIZES) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        std::filesystem::create_directories(dir / name, error);
+        const std::vector<uint8_t> file = png(iconScale(icon, RESOURCE_ICON_SIZE, size), size);
+        if (file.empty() || !writeFile(dir / name / "tavine.png", file.data(), file.size())) {
+            return 1;
+        }
     }
     return 0;
 }

@@ -76,6 +76,12 @@ if xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q "Icon (32 x 32)"; then
 else
   fail "the window has no 32 x 32 icon"
 fi
+icon_sizes="$(xprop -id "$wid" _NET_WM_ICON 2>/dev/null | sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | tr '\n' ' ')"
+if [[ "$icon_sizes" == "16 24 32 48 64 128 " ]]; then
+  pass "the window carries its icon at 16, 24, 32, 48, 64 and 128 pixels"
+else
+  fail "the window's icons are of the sizes '$icon_sizes', not 16 24 32 48 64 128"
+fi
 
 geometry() {
   xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}

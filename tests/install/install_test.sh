@@ -44,8 +44,18 @@ share/applications/tavine.desktop
 share/doc/tavine/README.md
 share/doc/tavine/changelog.gz
 share/doc/tavine/copyright
+share/icons/hicolor/128x128/apps/tavine.png
+share/icons/hicolor/16x16/apps/tavine.png
+share/icons/hicolor/22x22/apps/tavine.png
+share/icons/hicolor/24x24/apps/tavine.png
+share/icons/hicolor/256x256/apps/tavine.png
 share/icons/hicolor/32x32/apps/tavine.png
+share/icons/hicolor/48x48/apps/tavine.png
+share/icons/hicolor/512x512/apps/tavine.png
+share/icons/hicolor/64x64/apps/tavine.png
+share/icons/hicolor/scalable/apps/tavine.svg
 share/man/man6/tavine.6.gz
+share/metainfo/org.tavine.tavine.metainfo.xml
 share/tavine/ga
 share/tavine/ta
 share/tavine/type
@@ -53,7 +63,7 @@ share/tavine/wa"
 
 check_tree() { # check_tree ROOT HOW
   local listed
-  listed=$(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort)
+  listed=$(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
   if [[ "$listed" == "$expected_files" ]]; then
     pass "$2 installs the expected files"
   else

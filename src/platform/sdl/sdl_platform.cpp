@@ -6,6 +6,7 @@
 // queued events, then one pending paint, then due timers (one per id).
 #include "platform/common/text_codec.h"
 #include "platform/common/text_raster.h"
+#include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -791,6 +792,7 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
             SDL_FreeSurface(icon);
         }
     }
+    sdlSetWindowIconSizes(state.window, desc.iconRgba);
     state.proc = desc.proc;
     state.menuBar = desc.menuBar;
     state.menuBarAttached = desc.menuBar != nullptr;
