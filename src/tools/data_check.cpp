@@ -8,6 +8,9 @@
 
 #include "tools/data_check.h"
 
+#include "tools/data_check_pictures.h"
+#include "tools/data_check_text.h"
+
 #include "archive/archive_index.h"
 #include "archive/member_stream.h"
 #include "archive/record_reader.h"
@@ -31,6 +34,8 @@
 
 namespace {
 
+using namespace datacheck;
+
 constexpr size_t PROFILE_FIELD_LIMIT = 127; // character file texts and list fields
 constexpr size_t EVENT_NAME_LIMIT = 255;    // "#enemy" and "#me" names
 constexpr size_t KANA_FIELD_LIMIT = 9;      // a kana unit or a spelling
@@ -38,60 +43,6 @@ constexpr size_t SELECT_TEXT_PIXELS = 200;  // character select text boxes (16 p
 constexpr int32_t LIST_VISIBLE_ENTRIES = 8; // entry 9 is drawn below the screen
 constexpr int32_t DIALOGUE_LINES = 5;
 constexpr size_t MEMBER_SIZE_LIMIT = 64u << 20; // more than any real member
-
-// ------------------------------------------------------------ Shift-JIS
-
-bool isLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// The event scenes' layout takes only these as the first of two bytes.
-bool isDialogueLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
-
-// Lead bytes that CP932 assigns (rows 85-86 and EB-EC, EF-F9 are empty).
-bool isAssignedLead(uint8_t b) {
-    return (b >= 0x81 && b <= 0x84) || (b >= 0x87 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEA) ||
-           (b >= 0xED && b <= 0xEE) || (b >= 0xFA && b <= 0xFC);
-}
-
-bool isTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-// Empty when the text is valid CP932, else what is wrong at which byte.
-std::string cp932Problem(const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint8_t b = uint8_t(text[i]);
-        char buffer[96];
-        if (b < 0x20 && b != '\t') {
-            std::snprintf(buffer, sizeof buffer, "control byte 0x%02X at byte %zu", b, i + 1);
-            return buffer;
-        }
-        if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
-        if (!isLeadByte(b) || !isAssignedLead(b)) {
-            std::snprintf(buffer, sizeof buffer, "byte 0x%02X at byte %zu is no CP932 character", b, i + 1);
-            return buffer;
-        }
-        if (i + 1 >= text.size() || !isTrailByte(uint8_t(text[i + 1]))) {
-            std::snprintf(buffer, sizeof buffer, "broken two-byte character at byte %zu", i + 1);
-            return buffer;
-        }
-        ++i;
-    }
-    return std::string();
-}
-
-// Rough width at the game's 16-pixel font: half-width 8 px, full-width 16 px.
-size_t textPixels16(const std::string& text) { return text.size() * 8; }
-
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 // ------------------------------------------------------------ archives
 
@@ -171,78 +122,6 @@ bool readTextMember(Archive& archive, const std::string& name, std::vector<TextL
 }
 
 // ------------------------------------------------------------ pictures
-
-struct PictureInfo {
-    bool readable = false;
-    std::string problem; // format problem, empty when the bitmap is sound
-    int32_t width = 0;
-    int32_t height = 0;
-    bool keyElsewhereCopy = false;    // top-left colour found at another pixel
-    bool keyElsewhereDecoder = false; // first stored colour found at another pixel
-};
-
-uint32_t little32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | (uint32_t(uint8_t(b[at + 1])) << 8) | (uint32_t(uint8_t(b[at + 2])) << 16) |
-           (uint32_t(uint8_t(b[at + 3])) << 24);
-}
-uint32_t little16(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | (uint32_t(uint8_t(b[at + 1])) << 8);
-}
-
-PictureInfo inspectPicture(const std::string& bytes) {
-    PictureInfo info;
-    info.readable = true;
-    char buffer[160];
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
-        info.problem = "not a BM bitmap";
-        return info;
-    }
-    info.width = int32_t(little32(bytes, 18));
-    info.height = int32_t(little32(bytes, 22));
-    uint32_t offset = little32(bytes, 10);
-    uint32_t headerSize = little32(bytes, 14);
-    uint32_t planes = little16(bytes, 26);
-    uint32_t bits = little16(bytes, 28);
-    uint32_t compression = little32(bytes, 30);
-    if (bits != 24 || compression != 0) {
-        std::snprintf(buffer, sizeof buffer, "bitmap is %u-bit with compression %u, the game reads only 24-bit uncompressed",
-                      bits, compression);
-        info.problem = buffer;
-        return info;
-    }
-    if (offset != 54 || headerSize != 40 || planes != 1) {
-        std::snprintf(buffer, sizeof buffer,
-                      "wrong bitmap header (pixel offset %u, info header %u bytes, %u planes; the game needs 54, 40, 1)",
-                      offset, headerSize, planes);
-        info.problem = buffer;
-        return info;
-    }
-    if (info.width <= 0 || info.height <= 0 || info.width > 4096 || info.height > 4096) {
-        std::snprintf(buffer, sizeof buffer, "bitmap size %d x %d cannot be drawn (rows must be stored bottom-up)",
-                      info.width, info.height);
-        info.problem = buffer;
-        return info;
-    }
-    size_t row = size_t(info.width) * 3 + (4 - (size_t(info.width) * 3) % 4) % 4;
-    size_t needed = 54 + row * size_t(info.height);
-    if (bytes.size() < needed) {
-        std::snprintf(buffer, sizeof buffer, "pixel data ends early (%zu of %zu bytes)", bytes.size(), needed);
-        info.problem = buffer;
-        return info;
-    }
-    auto pixel = [&](int32_t storedRow, int32_t column) { return bytes.data() + 54 + row * storedRow + 3 * column; };
-    const char* firstStored = pixel(0, 0);
-    const char* topLeft = pixel(info.height - 1, 0);
-    for (int32_t r = 0; r < info.height; ++r) {
-        for (int32_t c = 0; c < info.width; ++c) {
-            const char* p = pixel(r, c);
-            if (!(r == 0 && c == 0) && std::memcmp(p, firstStored, 3) == 0) info.keyElsewhereDecoder = true;
-            if (!(r == info.height - 1 && c == 0) && std::memcmp(p, topLeft, 3) == 0) info.keyElsewhereCopy = true;
-        }
-        if (info.keyElsewhereCopy && info.keyElsewhereDecoder) break;
-    }
-    return info;
-}
 
 enum class Key { None, Copy, Decoder };
 
@@ -376,6 +255,33 @@ struct Checker {
         if (use.key == Key::Decoder && !info.keyElsewhereDecoder)
             find(where, "picture " + name + " has no key colour: its first stored (bottom-left) colour appears nowhere "
                             "else, so the " + use.role + " is drawn as a solid box");
+    }
+
+    // White narration over the background the scene shows at that moment:
+    // unreadable where the background under the text is too light.
+    std::map<std::string, Luminance> luminances;
+
+    void checkNarration(const std::string& where, const std::string& back, const std::string& text) {
+        if (back.empty()) return; // no picture yet, or cleared: black
+        auto info = pictures.find(back);
+        if (info == pictures.end() || !info->second.problem.empty() || info->second.width != 640 ||
+            info->second.height != 480)
+            return; // reported with the #back line or the member
+        auto found = luminances.find(back);
+        if (found == luminances.end()) {
+            std::string bytes;
+            readMember(ga, back, bytes);
+            found = luminances.emplace(back, pictureLuminance(bytes)).first;
+        }
+        if (found->second.values.empty()) return;
+        NarrationContrast contrast = narrationContrast(found->second, text);
+        if (!contrast.measured || contrast.lowest >= NARRATION_CONTRAST) return;
+        char buffer[240];
+        std::snprintf(buffer, sizeof buffer,
+                      "white narration over %s has a contrast of only %.2f : 1 at (%d, %d); the background "
+                      "under the text must leave it at least %.1f : 1",
+                      dataCheckShow(back).c_str(), contrast.lowest, contrast.x, contrast.y, NARRATION_CONTRAST);
+        find(where, buffer);
     }
 
     void checkSound(const std::string& where, const std::string& name, const char* by = nullptr) {
@@ -741,8 +647,9 @@ struct Checker {
 
         bool started = false;
         std::string enemy, me;
+        std::string back; // the background the scene shows
         int32_t enemyLine = 0;
-        const PictureUse back{640, 480, true, Key::None, "background"};
+        const PictureUse backUse{640, 480, true, Key::None, "background"};
         const PictureUse face{120, 120, true, Key::None, "face"};
         const PictureUse battleFace{640, 397, false, Key::None, "battle face"};
         for (const TextLine& line : lines) {
@@ -761,17 +668,19 @@ struct Checker {
             }
             if (!started) {
                 if (command == "#midi") checkSound(here, argument);
-                else if (command == "#back") checkPicture(here, argument, back);
+                else if (command == "#back") checkPicture(here, argument, backUse), back = argument;
                 else find(here, "command " + dataCheckShow(command) + " before #start is skipped");
                 continue;
             }
             if (command == "#high" || command == "#low") checkDialogue(here, argument, 30);
-            else if (command == "#middle" || command == "#battle") checkDialogue(here, argument, 64);
-            else if (command == "#back") checkPicture(here, argument, back);
+            else if (command == "#middle") checkDialogue(here, argument, 64), checkNarration(here, back, argument);
+            else if (command == "#battle") checkDialogue(here, argument, 64);
+            else if (command == "#back") checkPicture(here, argument, backUse), back = argument;
             else if (command == "#highface" || command == "#lowface") checkPicture(here, argument, face);
             else if (command == "#battleface") checkPicture(here, argument, battleFace);
             else if (command == "#midi") checkSound(here, argument);
             else if (command == "#clear") {
+                back.clear();
             } else if (command == "#enemy" || command == "#me") {
                 if (argument.size() > EVENT_NAME_LIMIT) find(here, "name is longer than 255 bytes");
                 if (command == "#enemy") enemy = argument, enemyLine = line.number;
@@ -854,39 +763,6 @@ struct Checker {
 };
 
 } // namespace
-
-std::string dataCheckShow(const std::string& sjis) {
-    std::string out;
-    for (size_t i = 0; i < sjis.size(); ++i) {
-        uint8_t b = uint8_t(sjis[i]);
-        if (b >= 0x20 && b < 0x7F) {
-            out += char(b);
-            continue;
-        }
-        if (isLeadByte(b) && i + 1 < sjis.size()) {
-            uint32_t code = (uint32_t(b) << 8) | uint8_t(sjis[i + 1]);
-            uint32_t u = 0;
-            if (code >= 0x829F && code <= 0x82F1) u = 0x3041 + (code - 0x829F);          // hiragana
-            else if (code >= 0x8340 && code <= 0x837E) u = 0x30A1 + (code - 0x8340);     // katakana ァ..ミ
-            else if (code >= 0x8380 && code <= 0x8396) u = 0x30E0 + (code - 0x8380);     // katakana ム..ヶ
-            else if (code == 0x815B) u = 0x30FC;                                          // ー
-            else if (code == 0x8141) u = 0x3001;                                          // 、
-            else if (code == 0x8142) u = 0x3002;                                          // 。
-            else if (code == 0x8149) u = 0xFF01;                                          // ！
-            else if (code == 0x8148) u = 0xFF1F;                                          // ？
-            else if (code == 0x8140) u = 0x3000;                                          // ideographic space
-            if (u) {
-                appendUtf8(out, u);
-                ++i;
-                continue;
-            }
-        }
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "\\x%02X", b);
-        out += buffer;
-    }
-    return out;
-}
 
 int dataCheckFolder(const char* folder, DataCheckReport* report) {
     std::error_code error;

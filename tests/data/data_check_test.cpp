@@ -75,6 +75,15 @@ std::string bitmap(int32_t w, int32_t h, bool keyed = false, int bits = 24) {
     return s + pixels;
 }
 
+// A grey picture, dark left of column `split` and light from it on.
+std::string twoTone(int32_t w, int32_t h, int32_t split, uint8_t dark, uint8_t light) {
+    std::string s = bitmap(w, h);
+    int32_t row = w * 3 + (4 - (w * 3) % 4) % 4;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) s.replace(size_t(54 + y * row + x * 3), 3, 3, char(x < split ? dark : light));
+    return s;
+}
+
 // A one-colour picture with magenta at one pixel only (stored row, column 0):
 // the key pixel exists but no other pixel shares its colour.
 std::string lonelyKey(int32_t w, int32_t h, int32_t storedRow) {
@@ -259,6 +268,12 @@ const FaultCase FAULTS[] = {
      "2 fields"},
     {"ika scripts missing", [](Folder& f) { f.ta.erase("ikabad"); }, "ta:staff:", "ikabad is missing"},
     {"next script missing", [](Folder& f) { f.ta.erase("n1"); }, "ta:c1:", "event script n1 is missing"},
+    {"narration over a light background",
+     [](Folder& f) {
+         f.ga["light.bgz"] = twoTone(640, 480, 0, 0x40, 0xC0);
+         f.ta["k1"] = "#start,stop\n#back,light.bgz\n#middle,x\n#me,c1\n#enemy,s0a\n";
+     },
+     "ta:k1:3:", "white narration over light.bgz has a contrast of only 1.8"},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.label; }
@@ -284,6 +299,35 @@ INSTANTIATE_TEST_SUITE_P(Faults, DataCheckFault, ::testing::ValuesIn(FAULTS),
                                  name += std::isalnum(uint8_t(*c)) ? *c : '_';
                              return name;
                          });
+
+// Narration is measured over the background the scene shows under the text,
+// and nowhere else: the picture is dark left of x 400 and light from there on
+// (grey 192, 1.9 : 1 under white), and only text that reaches x 400 is hard to read.
+TEST_F(DataCheck, NarrationContrastIsMeasuredWhereTheTextIs) {
+    struct Case {
+        const char* label;
+        std::string script;
+        const char* finding; // empty: none expected
+    };
+    const std::string head = "#start,stop\n#back,half.bgz\n";
+    const std::string longLine(60, 'x');
+    const Case cases[] = {
+        {"short line, all of it on the dark side", head + "#middle,xx_xx_xx_xx_xx\n", ""},
+        {"long line reaches the light side", head + "#middle," + longLine + "\n", "ta:k1:3: white narration over half.bgz"},
+        {"long second line", head + "#middle,xx_" + longLine + "\n", "at (400, 243)"},
+        {"the screen was cleared to black", head + "#clear,x\n#middle," + longLine + "\n", ""},
+        {"a dark background came back", head + "#back,b.bgz\n#middle," + longLine + "\n", ""},
+        {"dialogue is no narration", head + "#battle," + longLine + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        Folder f = soundFolder();
+        f.ga["half.bgz"] = twoTone(640, 480, 400, 0x30, 0xC0);
+        f.ta["k1"] = c.script + "#me,c1\n#enemy,s0a\n";
+        std::string all = joined(check(f));
+        if (c.finding[0] == 0) EXPECT_EQ(all.find("narration"), std::string::npos) << c.label << "\n" << all;
+        else EXPECT_NE(all.find(c.finding), std::string::npos) << c.label << "\n" << all;
+    }
+}
 
 TEST_F(DataCheck, MissingArchivesAndTableAreFindings) {
     TempDir dir;
