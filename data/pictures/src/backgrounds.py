@@ -295,6 +295,17 @@ def bg_school():
              '<path d="M390,162 h100 M390,174 h100 M390,186 h100"/>'
              '<path d="M140,150 q20,-10 40,0 t40,0 M140,176 h90"/></g>')
     b.append(text(440, 212, "毎日タイピング", 16, fill="#ffffff", extra='opacity="0.4"'))
+    # the newspaper club's room: this week's paper and an extra pinned to the board
+    for x, y, w, title, rot in [(214, 128, 92, "早打新聞", -2), (318, 136, 62, "号外", 3)]:
+        b.append(f'<g transform="rotate({rot} {x + w / 2} {y + 36})">'
+                 f'<rect x="{x}" y="{y}" width="{w}" height="72" fill="#f4f0e4" stroke="{INK}" stroke-width="1.5"/>'
+                 f'<rect x="{x + 4}" y="{y + 4}" width="{w - 8}" height="18" fill="#c8302a"/>')
+        b.append(text(x + w / 2, y + 18, title, 13, fill="#ffffff"))
+        for k in range(5):
+            b.append(rect(x + 6, y + 30 + k * 8, w - 12 - (k % 2) * 16, 3, "#8a8478"))
+        b.append(f'<circle cx="{x + w / 2}" cy="{y + 2}" r="3.5" fill="#e0389a" stroke="{INK}" stroke-width="1"/></g>')
+    b.append(rect(104, 84, 66, 26, "#fffdf4", f'stroke="{INK}" stroke-width="2" rx="3"'))
+    b.append(text(137, 102, "新聞部", 15, fill=INK))
     b.append(rect(290, 64, 60, 44, "#ffffff", f'stroke="{INK}" stroke-width="2" rx="30"'))
     b.append(ln(320, 86, 320, 72, INK, 2) + ln(320, 86, 332, 86, INK, 2))
     # floor
