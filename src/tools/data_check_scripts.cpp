@@ -62,6 +62,7 @@ void Checker::checkScript(const std::string& where, const std::string& name, Scr
     if (name.size() > EVENT_NAME_LIMIT) find(where, "event name is longer than 255 bytes");
     if (!checkTextMemberExists(where, name, "event script")) return;
     if (!checkedScripts.insert(name).second) return;
+    report->scripts.push_back(name);
     std::vector<TextLine> lines;
     if (!readTextMember(ta, name, lines)) return;
 

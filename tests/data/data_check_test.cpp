@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -166,12 +168,17 @@ std::vector<TarMember> members(const std::map<std::string, std::string>& m) {
     return out;
 }
 
-std::vector<std::string> check(const Folder& f) {
-    TempDir dir;
+// The folder's files in the current directory.
+void writeFolder(const Folder& f) {
     EXPECT_TRUE(tarWriteFile("ga", members(f.ga)));
     EXPECT_TRUE(tarWriteFile("wa", members(f.wa)));
     EXPECT_TRUE(tarWriteFile("ta", members(f.ta)));
     EXPECT_TRUE(writeBytesToFile("type", f.type));
+}
+
+std::vector<std::string> check(const Folder& f) {
+    TempDir dir;
+    writeFolder(f);
     DataCheckReport report;
     EXPECT_EQ(dataCheckFolder(dir.path().c_str(), &report), 1);
     return report.findings;
@@ -327,6 +334,48 @@ TEST_F(DataCheck, NarrationContrastIsMeasuredWhereTheTextIs) {
         if (c.finding[0] == 0) EXPECT_EQ(all.find("narration"), std::string::npos) << c.label << "\n" << all;
         else EXPECT_NE(all.find(c.finding), std::string::npos) << c.label << "\n" << all;
     }
+}
+
+// Scene shots: one picture a step of each script, as the event scene shows it,
+// for the scripts named or every one the walk reaches; names from the data
+// never lead out of the folder the pictures go to.
+TEST_F(DataCheck, SceneShotsShowEveryStepOfTheScripts) {
+    TempDir dir;
+    Folder f = soundFolder();
+    f.ta["e1"] = "#back,b.bgz\n#start,stop\n#high,a\n#low,b\n#clear,x\n#middle,c\n#enemy,c1\n";
+    writeFolder(f);
+    const std::filesystem::path out = dir.path() + "/shots";
+    std::filesystem::create_directory(out);
+    auto pngSize = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string head(24, '\0');
+        in.read(head.data(), 24);
+        auto big = [&](size_t at) {
+            return (uint32_t(uint8_t(head[at])) << 24) | (uint32_t(uint8_t(head[at + 1])) << 16) |
+                   (uint32_t(uint8_t(head[at + 2])) << 8) | uint32_t(uint8_t(head[at + 3]));
+        };
+        return head.compare(1, 3, "PNG") == 0 ? std::to_string(big(16)) + "x" + std::to_string(big(20)) : "no PNG";
+    };
+
+    std::vector<std::string> written;
+    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.c_str(), {"e1"}, &written), 1);
+    ASSERT_EQ(written.size(), 3u); // #high, #low, #middle: the commands that wait
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(written[size_t(i)], (out / ("e1_0" + std::to_string(i) + ".png")).string());
+        EXPECT_EQ(pngSize(written[size_t(i)]), "640x480");
+    }
+
+    written.clear();
+    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.c_str(), {}, &written), 1);
+    std::string all = joined(written);
+    for (const char* first : {"e1_00.png", "n1_00.png", "k1_00.png", "st1_00.png", "ikabattle_00.png"})
+        EXPECT_NE(all.find(first), std::string::npos) << first << " in\n" << all;
+
+    written.clear();
+    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.c_str(), {"../up", "/abs"}, &written), 1);
+    ASSERT_EQ(written.size(), 2u);
+    for (const std::string& path : written) EXPECT_EQ(std::filesystem::path(path).parent_path(), out) << path;
+    EXPECT_EQ(dataSceneShots(dir.path().c_str(), (dir.path() + "/none").c_str(), {"e1"}, &written), 0);
 }
 
 TEST_F(DataCheck, MissingArchivesAndTableAreFindings) {
