@@ -788,6 +788,15 @@ def bg_studio():
         col = r.choice(["#ffe14a", "#e0389a", "#6ad0f0", "#b8f070"])
         b.append(f'<rect x="{x}" y="{y}" width="18" height="18" fill="{col}" opacity="0.9" '
                  f'transform="rotate({r.randint(-20, 20)} {x + 9} {y + 9})"/>')
+    # the wall clock between the whiteboard and the window: two in the morning
+    b.append(f'<circle cx="360" cy="58" r="16" fill="#f4f4f8" stroke="#8a8a9a" stroke-width="3"/>')
+    for k in range(12):
+        a = math.radians(k * 30)
+        b.append(ln(360 + 12 * math.sin(a), 58 - 12 * math.cos(a), 360 + 14 * math.sin(a), 58 - 14 * math.cos(a),
+                    "#3a3a44", 1.2))
+    b.append(ln(360, 58, 360 + 7 * math.sin(math.radians(60)), 58 - 7 * math.cos(math.radians(60)), INK, 2.4,
+                'stroke-linecap="round"'))
+    b.append(ln(360, 58, 360, 46, INK, 1.6, 'stroke-linecap="round"'))
     # partition and monitors across the middle (darkish)
     b.append(rect(0, 216, W, 130, "#24202e"))
     b.append(rect(0, 216, W, 4, "#3a3446"))
