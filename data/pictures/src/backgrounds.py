@@ -223,17 +223,28 @@ def bg_festival():
             y = (1 - t) ** 2 * y0 + 2 * (1 - t) * t * (y0 + 2 * sag) + t * t * y0 + 15 * sc
             col = ["#ff6a3a", "#ffd04a", "#ff6a3a", "#ffffff"][i % 4]
             b.append(lantern(x, y, sc, col, True, f"lt{y0}_{i}", defs))
-    # festival stalls along the near street: dark roofs in the middle, the lit counters low
+    # festival stalls along the near street: striped awnings above the narration, dark noren and
+    # the shade under the awning in the middle, the lit counters low
     for side in (-1, 1):
-        for k, (x, w, top) in enumerate([(70, 140, 250), (180, 90, 236)]):
+        for k, (x, w, top) in enumerate([(70, 140, 196), (180, 90, 204)]):
             cx = 320 + side * (320 - x)
             x0 = cx - w / 2
-            roof = ["#4a1e2a", "#1e2e4a"][k]
-            b.append(rect(x0, top, w, 340 - top, "#1c1424", f'stroke="{INK}" stroke-width="2"'))
-            b.append(poly([(x0 - 8, top), (x0 + w + 8, top), (x0 + w, top - 14), (x0, top - 14)], roof,
-                          f'stroke="{INK}" stroke-width="2"'))
-            for i in range(int(w // 20)):
-                b.append(rect(x0 + 4 + i * 20, top + 2, 16, 40, roof, 'opacity="0.9"'))
+            noren = ["#3a1420", "#142440"][k]
+            b.append(rect(x0, top, w, 340 - top, "#1a1220", f'stroke="{INK}" stroke-width="2"'))
+            # the awning: red and white stripes, scalloped at the front
+            n = int(w // 14)
+            sw = (w + 16) / n
+            for i in range(n):
+                b.append(rect(x0 - 8 + i * sw, top - 16, sw, 20, "#d8342c" if i % 2 == 0 else "#f4ece0"))
+            b.append(rect(x0 - 8, top - 16, w + 16, 20, "none", f'stroke="{INK}" stroke-width="2"'))
+            b.append(f'<path d="M{f(x0 - 8)},{top + 4} ' + " ".join(
+                f"q{f(sw / 2)},8 {f(sw)},0" for _ in range(n)) + f'" fill="#d8342c" stroke="{INK}" stroke-width="1.5"/>')
+            # noren panels hanging from it, and the goods in the shade behind them
+            for i in range(int(w // 22)):
+                b.append(rect(x0 + 4 + i * 22, top + 10, 18, 34, noren, f'stroke="{INK}" stroke-width="1"'))
+            for i in range(int(w // 18)):
+                b.append(rect(x0 + 6 + i * 18, 300, 12, 10, "#3a2a30", 'rx="2"'))
+            b.append(rect(x0, 312, w, 4, "#2a1e24"))
             g, e = light_pool(cx, 372, w * 0.7, 34, f"stall{side}{k}", "#ffb070", 0.55)
             defs.append(g)
             b.append(e)
