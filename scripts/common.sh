@@ -10,7 +10,7 @@ TAVINE_PLAY_PACKAGES=(
   zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libfluidsynth-dev
   fonts-ipafont-gothic timgm6mb-soundfont
-  librsvg2-bin abcmidi sox gzip tar
+  librsvg2-bin abcmidi sox gzip tar python3
 )
 # ... and what the tests, benchmarks, fuzzing and package checks add
 # (scripts/test, scripts/package).

@@ -56,7 +56,9 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
     put32(out, uint32_t(crc));
 }
 
-bool writePng(const Surface* surface, const char* path) {
+} // namespace
+
+int dataWritePng(const Surface* surface, const char* path) {
     const int32_t w = surface->width, h = surface->height;
     std::vector<uint8_t> raw;
     raw.reserve(size_t(h) * (size_t(w) * 3 + 1));
@@ -83,10 +85,12 @@ bool writePng(const Surface* surface, const char* path) {
     chunk(out, "IDAT", packed);
     chunk(out, "IEND", {});
     std::FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
+    if (!file) return 0;
     bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && ok;
+    return std::fclose(file) == 0 && ok ? 1 : 0;
 }
+
+namespace {
 
 void checker(Surface* surface, int32_t x, int32_t y, int32_t w, int32_t h) {
     for (int32_t j = 0; j < h; j += 8)
@@ -187,7 +191,7 @@ int dataContactSheet(const char* folder, const char* pngPath, int32_t maxRowWidt
         streamCloseMember(stream);
     }
     streamDestroy(stream);
-    bool ok = writePng(sheet, output.string().c_str());
+    bool ok = dataWritePng(sheet, output.string().c_str()) == 1;
     surfaceDestroy(sheet);
     if (ok && cells) *cells = placed;
     return ok ? 1 : 0;

@@ -2,105 +2,25 @@
 // does: from the fixed names the scene flow uses (the four character lists,
 // the player files, the staff battle's scripts) through every list entry,
 // character file key and event script command, and checks each thing named
-// where the game would read it. Text is read with the game's record reader,
-// character files also with the game's own fighter reader, and every reading
-// is typed with the game's typing matcher fed its own guide.
+// where the game would read it. This part reads the archives, checks the
+// members every game needs and the references to pictures and songs, and
+// walks the character lists; the words and character files are checked in
+// data_check_words.cpp, the event scripts in data_check_scripts.cpp.
 
-#include "tools/data_check.h"
+#include "tools/data_check_walk.h"
 
 #include "archive/archive_index.h"
 #include "archive/member_stream.h"
 #include "archive/record_reader.h"
-#include "battle/fighter.h"
-#include "typing/kana_table.h"
-#include "typing/typing_matcher.h"
-#include "typing/word_list.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <set>
-#include <string>
 #include <system_error>
-#include <vector>
 
-namespace {
-
-constexpr size_t PROFILE_FIELD_LIMIT = 127; // character file texts and list fields
-constexpr size_t EVENT_NAME_LIMIT = 255;    // "#enemy" and "#me" names
-constexpr size_t KANA_FIELD_LIMIT = 9;      // a kana unit or a spelling
-constexpr size_t SELECT_TEXT_PIXELS = 200;  // character select text boxes (16 px font)
-constexpr int32_t LIST_VISIBLE_ENTRIES = 8; // entry 9 is drawn below the screen
-constexpr int32_t DIALOGUE_LINES = 5;
-constexpr size_t MEMBER_SIZE_LIMIT = 64u << 20; // more than any real member
-
-// ------------------------------------------------------------ Shift-JIS
-
-bool isLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// The event scenes' layout takes only these as the first of two bytes.
-bool isDialogueLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
-
-// Lead bytes that CP932 assigns (rows 85-86 and EB-EC, EF-F9 are empty).
-bool isAssignedLead(uint8_t b) {
-    return (b >= 0x81 && b <= 0x84) || (b >= 0x87 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEA) ||
-           (b >= 0xED && b <= 0xEE) || (b >= 0xFA && b <= 0xFC);
-}
-
-bool isTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-// Empty when the text is valid CP932, else what is wrong at which byte.
-std::string cp932Problem(const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint8_t b = uint8_t(text[i]);
-        char buffer[96];
-        if (b < 0x20 && b != '\t') {
-            std::snprintf(buffer, sizeof buffer, "control byte 0x%02X at byte %zu", b, i + 1);
-            return buffer;
-        }
-        if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
-        if (!isLeadByte(b) || !isAssignedLead(b)) {
-            std::snprintf(buffer, sizeof buffer, "byte 0x%02X at byte %zu is no CP932 character", b, i + 1);
-            return buffer;
-        }
-        if (i + 1 >= text.size() || !isTrailByte(uint8_t(text[i + 1]))) {
-            std::snprintf(buffer, sizeof buffer, "broken two-byte character at byte %zu", i + 1);
-            return buffer;
-        }
-        ++i;
-    }
-    return std::string();
-}
-
-// Rough width at the game's 16-pixel font: half-width 8 px, full-width 16 px.
-size_t textPixels16(const std::string& text) { return text.size() * 8; }
-
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
+namespace datacheck {
 
 // ------------------------------------------------------------ archives
-
-struct Archive {
-    std::string name;
-    bool present = false;
-    std::set<std::string> members;
-    MemberStream* stream = nullptr;
-};
 
 bool openArchive(Archive& archive, const char* name) {
     archive.name = name;
@@ -123,7 +43,6 @@ void closeArchive(Archive& archive) {
     archive.stream = nullptr;
 }
 
-// The whole decompressed member; false when it is missing or does not open.
 bool readMember(Archive& archive, const std::string& name, std::string& bytes) {
     bytes.clear();
     if (!archive.present || !archive.members.count(name)) return false;
@@ -140,13 +59,6 @@ bool readMember(Archive& archive, const std::string& name, std::string& bytes) {
     return true;
 }
 
-struct TextLine {
-    int32_t number;
-    std::string text;
-    std::vector<std::string> fields;
-};
-
-// A text member as the game's member reader cuts it.
 bool readTextMember(Archive& archive, const std::string& name, std::vector<TextLine>& lines) {
     lines.clear();
     if (!archive.present || !archive.members.count(name)) return false;
@@ -170,723 +82,180 @@ bool readTextMember(Archive& archive, const std::string& name, std::vector<TextL
     return true;
 }
 
-// ------------------------------------------------------------ pictures
-
-struct PictureInfo {
-    bool readable = false;
-    std::string problem; // format problem, empty when the bitmap is sound
-    int32_t width = 0;
-    int32_t height = 0;
-    bool keyElsewhereCopy = false;    // top-left colour found at another pixel
-    bool keyElsewhereDecoder = false; // first stored colour found at another pixel
-};
-
-uint32_t little32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | (uint32_t(uint8_t(b[at + 1])) << 8) | (uint32_t(uint8_t(b[at + 2])) << 16) |
-           (uint32_t(uint8_t(b[at + 3])) << 24);
-}
-uint32_t little16(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | (uint32_t(uint8_t(b[at + 1])) << 8);
-}
-
-PictureInfo inspectPicture(const std::string& bytes) {
-    PictureInfo info;
-    info.readable = true;
-    char buffer[160];
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
-        info.problem = "not a BM bitmap";
-        return info;
-    }
-    info.width = int32_t(little32(bytes, 18));
-    info.height = int32_t(little32(bytes, 22));
-    uint32_t offset = little32(bytes, 10);
-    uint32_t headerSize = little32(bytes, 14);
-    uint32_t planes = little16(bytes, 26);
-    uint32_t bits = little16(bytes, 28);
-    uint32_t compression = little32(bytes, 30);
-    if (bits != 24 || compression != 0) {
-        std::snprintf(buffer, sizeof buffer, "bitmap is %u-bit with compression %u, the game reads only 24-bit uncompressed",
-                      bits, compression);
-        info.problem = buffer;
-        return info;
-    }
-    if (offset != 54 || headerSize != 40 || planes != 1) {
-        std::snprintf(buffer, sizeof buffer,
-                      "wrong bitmap header (pixel offset %u, info header %u bytes, %u planes; the game needs 54, 40, 1)",
-                      offset, headerSize, planes);
-        info.problem = buffer;
-        return info;
-    }
-    if (info.width <= 0 || info.height <= 0 || info.width > 4096 || info.height > 4096) {
-        std::snprintf(buffer, sizeof buffer, "bitmap size %d x %d cannot be drawn (rows must be stored bottom-up)",
-                      info.width, info.height);
-        info.problem = buffer;
-        return info;
-    }
-    size_t row = size_t(info.width) * 3 + (4 - (size_t(info.width) * 3) % 4) % 4;
-    size_t needed = 54 + row * size_t(info.height);
-    if (bytes.size() < needed) {
-        std::snprintf(buffer, sizeof buffer, "pixel data ends early (%zu of %zu bytes)", bytes.size(), needed);
-        info.problem = buffer;
-        return info;
-    }
-    auto pixel = [&](int32_t storedRow, int32_t column) { return bytes.data() + 54 + row * storedRow + 3 * column; };
-    const char* firstStored = pixel(0, 0);
-    const char* topLeft = pixel(info.height - 1, 0);
-    for (int32_t r = 0; r < info.height; ++r) {
-        for (int32_t c = 0; c < info.width; ++c) {
-            const char* p = pixel(r, c);
-            if (!(r == 0 && c == 0) && std::memcmp(p, firstStored, 3) == 0) info.keyElsewhereDecoder = true;
-            if (!(r == info.height - 1 && c == 0) && std::memcmp(p, topLeft, 3) == 0) info.keyElsewhereCopy = true;
-        }
-        if (info.keyElsewhereCopy && info.keyElsewhereDecoder) break;
-    }
-    return info;
-}
-
-enum class Key { None, Copy, Decoder };
-
-// How a picture is used: its exact size or the largest it may be, and its key.
-struct PictureUse {
-    int32_t width;
-    int32_t height;
-    bool exact;
-    Key key;
-    const char* role;
-};
-
 // ------------------------------------------------------------ the checker
 
-struct Checker {
-    DataCheckReport* report;
-    Archive ga, wa, ta;
-    bool haveKanaTable = false;
-    std::map<std::string, PictureInfo> pictures;
-    std::set<std::string> checkedScripts;
-    std::set<std::string> readableTexts; // ta members that read as valid text
-
-    void find(const std::string& where, const std::string& what) { report->findings.push_back(where + ": " + what); }
-
-    static std::string at(const std::string& member, int32_t line) {
-        return "ta:" + dataCheckShow(member) + ":" + std::to_string(line);
+void Checker::checkArchivesPresent() {
+    const char* names[] = {"ga", "wa", "ta"};
+    Archive* archives[] = {&ga, &wa, &ta};
+    for (int i = 0; i < 3; ++i) {
+        if (!openArchive(*archives[i], names[i])) find(names[i], "archive is missing or cannot be read");
     }
+}
 
-    // --------------------------------------------------- fixed members
-
-    void checkArchivesPresent() {
-        const char* names[] = {"ga", "wa", "ta"};
-        Archive* archives[] = {&ga, &wa, &ta};
-        for (int i = 0; i < 3; ++i) {
-            if (!openArchive(*archives[i], names[i])) find(names[i], "archive is missing or cannot be read");
-        }
-    }
-
-    void checkMemberFormats() {
-        std::string bytes;
-        for (const std::string& name : ga.members) {
-            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".bgz") != 0) continue;
-            if (!readMember(ga, name, bytes)) {
-                find("ga:" + dataCheckShow(name), "member is not a readable gzip file");
-                continue;
-            }
-            PictureInfo info = inspectPicture(bytes);
-            if (!info.problem.empty()) find("ga:" + dataCheckShow(name), info.problem);
-            pictures[name] = info;
-        }
-        for (const std::string& name : wa.members) {
-            bool song = name.size() > 4 && name.compare(name.size() - 4, 4, ".mgz") == 0;
-            bool sound = name.size() > 4 && name.compare(name.size() - 4, 4, ".wgz") == 0;
-            if (!song && !sound) continue;
-            if (!readMember(wa, name, bytes)) {
-                find("wa:" + dataCheckShow(name), "member is not a readable gzip file");
-                continue;
-            }
-            if (song && bytes.compare(0, 4, "MThd") != 0) find("wa:" + dataCheckShow(name), "not a MIDI file");
-            if (sound && (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0))
-                find("wa:" + dataCheckShow(name), "not a WAV file");
-        }
-        for (const std::string& name : ta.members) {
-            std::vector<TextLine> lines;
-            if (!readTextMember(ta, name, lines)) {
-                find("ta:" + dataCheckShow(name), "member is not a readable gzip file");
-                continue;
-            }
-            bool valid = true;
-            for (const TextLine& line : lines) {
-                std::string problem = cp932Problem(line.text);
-                if (!problem.empty()) {
-                    find(at(name, line.number), "text is not valid CP932: " + problem);
-                    valid = false;
-                }
-            }
-            if (valid) readableTexts.insert(name);
-        }
-    }
-
-    void checkFixedMembers() {
-        const PictureUse screen{640, 480, true, Key::None, "screen picture"};
-        struct Fixed {
-            const char* name;
-            PictureUse use;
-        };
-        const Fixed fixed[] = {
-            {"logo.bgz", {196, 96, false, Key::None, "logo"}},
-            {"title.bgz", screen},
-            {"sframe.bgz", screen},
-            {"frame.bgz", screen},
-            {"notetip.bgz", {21, 25, true, Key::Copy, "hit-point icon"}},
-            {"winfont.bgz", {315, 260, true, Key::Decoder, "lettering"}},
-            {"losefont.bgz", {315, 260, true, Key::Decoder, "lettering"}},
-            {"spfont.bgz", {315, 260, true, Key::Decoder, "lettering"}},
-            {"fhigh.bgz", {380, 150, true, Key::Copy, "speech balloon"}},
-            {"flow.bgz", {380, 150, true, Key::Copy, "speech balloon"}},
-        };
-        for (const Fixed& f : fixed) checkPicture("ga", f.name, f.use, "the game");
-        const char* songs[] = {"01.mgz", "s00.mgz", "kuso.mgz"};
-        for (const char* s : songs) checkSound("wa", s, "the game");
-        const char* sounds[] = {"type.wgz", "miss.wgz", "win.wgz", "lose.wgz", "special.wgz", "attack.wgz", "damage.wgz"};
-        for (const char* s : sounds) checkSound("wa", s, "the game");
-    }
-
-    // --------------------------------------------------- references
-
-    void checkPicture(const std::string& where, const std::string& name, const PictureUse& use, const char* by = nullptr) {
-        (void)by;
-        if (name.empty()) {
-            find(where, std::string("no ") + use.role + " named");
-            return;
-        }
-        if (!ga.members.count(name)) {
-            find(where, "picture " + dataCheckShow(name) + " is missing from ga");
-            return;
-        }
-        auto found = pictures.find(name);
-        if (found == pictures.end() || !found->second.problem.empty()) return; // reported with the member
-        const PictureInfo& info = found->second;
-        char buffer[200];
-        if (use.exact ? (info.width != use.width || info.height != use.height)
-                      : (info.width > use.width || info.height > use.height)) {
-            std::snprintf(buffer, sizeof buffer, "picture %s is %d x %d, a %s must be %s%d x %d", name.c_str(), info.width,
-                          info.height, use.role, use.exact ? "" : "at most ", use.width, use.height);
-            find(where, buffer);
-        }
-        if (use.key == Key::Copy && !info.keyElsewhereCopy)
-            find(where, "picture " + name + " has no key colour: its top-left colour appears nowhere else, so the " +
-                            use.role + " is drawn as a solid box");
-        if (use.key == Key::Decoder && !info.keyElsewhereDecoder)
-            find(where, "picture " + name + " has no key colour: its first stored (bottom-left) colour appears nowhere "
-                            "else, so the " + use.role + " is drawn as a solid box");
-    }
-
-    void checkSound(const std::string& where, const std::string& name, const char* by = nullptr) {
-        (void)by;
-        if (name.empty()) {
-            find(where, "no music named");
-            return;
-        }
-        if (!wa.members.count(name)) find(where, "member " + dataCheckShow(name) + " is missing from wa");
-    }
-
-    bool checkTextMemberExists(const std::string& where, const std::string& name, const char* what) {
-        if (ta.members.count(name)) return true;
-        find(where, std::string(what) + " " + dataCheckShow(name) + " is missing from ta");
-        return false;
-    }
-
-    // --------------------------------------------------- kana table
-
-    void checkKanaTable() {
-        std::FILE* file = std::fopen("type", "rb");
-        if (!file) {
-            find("type", "kana table is missing: no word can be typed");
-            return;
-        }
-        std::fclose(file);
-        kanaTableReset();
-        haveKanaTable = kanaTableLoad() == 1;
-
-        file = std::fopen("type", "rt");
-        if (!file) return;
-        RecordReader* reader = fileReader();
-        std::set<std::string> units;
-        int32_t number = 0, entries = 0;
-        std::vector<std::pair<int32_t, std::vector<std::string>>> rows;
-        while (!std::feof(file)) {
-            const char* text = recordReadLine(reader, file);
-            if (!text) break;
-            ++number;
-            std::string where = "type:" + std::to_string(number);
-            std::string problem = cp932Problem(text);
-            if (!problem.empty()) find(where, "text is not valid CP932: " + problem);
-            int32_t count = recordFieldCount(reader);
-            if (count < 2) continue;
-            ++entries;
-            std::vector<std::string> fields;
-            for (int32_t i = 0; i < count; ++i) fields.push_back(recordField(reader, i));
-            if (entries > KANA_ENTRY_CAPACITY) {
-                find(where, "the kana table holds " + std::to_string(KANA_ENTRY_CAPACITY) + " units; this one is lost");
-                continue;
-            }
-            const std::string& unit = fields[0];
-            if (unit.size() > KANA_FIELD_LIMIT)
-                find(where, "kana unit " + dataCheckShow(unit) + " is longer than 9 bytes");
-            else if (unit.size() > 6)
-                find(where, "kana unit " + dataCheckShow(unit) + " is longer than three kana and is never looked up");
-            if (!units.insert(unit.substr(0, KANA_FIELD_LIMIT)).second) {
-                find(where, "kana unit " + dataCheckShow(unit) + " is defined again; only its first line is used");
-                continue;
-            }
-            if (count - 1 > KANA_SPELLING_CAPACITY)
-                find(where, "more than 30 spellings; those after the 30th are ignored");
-            for (int32_t i = 1; i < count && i <= KANA_SPELLING_CAPACITY; ++i) {
-                const std::string& s = fields[size_t(i)];
-                if (s.empty()) find(where, "empty spelling for " + dataCheckShow(unit));
-                if (s.size() > KANA_FIELD_LIMIT)
-                    find(where, "spelling " + s + " of " + dataCheckShow(unit) + " is longer than 9 letters");
-                for (unsigned char c : s) {
-                    if (c < 33 || c > 126 || std::isupper(c)) {
-                        find(where, "spelling " + dataCheckShow(s) + " of " + dataCheckShow(unit) +
-                                        " has a character no key gives (keys are printable ASCII, letters lower case)");
-                        break;
-                    }
-                }
-            }
-            rows.push_back({number, fields});
-        }
-        recordRelease(reader);
-        std::fclose(file);
-
-        // Every spelling of every unit must finish that unit typed alone.
-        if (!haveKanaTable) return;
-        for (const auto& [line, fields] : rows) {
-            const std::string& unit = fields[0];
-            if (unit.empty() || unit.size() > 6) continue;
-            for (size_t i = 1; i < fields.size() && i <= size_t(KANA_SPELLING_CAPACITY); ++i) {
-                const std::string& spelling = fields[i];
-                if (spelling.empty() || spelling.size() > KANA_FIELD_LIMIT) continue;
-                if (!spellingFinishes(unit, spelling))
-                    find("type:" + std::to_string(line), "spelling " + dataCheckShow(spelling) + " does not finish " +
-                                                             dataCheckShow(unit) + " when typed");
-            }
-        }
-    }
-
-    static bool spellingFinishes(const std::string& unit, const std::string& spelling) {
-        TypingMatcher* matcher = typingMatcherCreate(unit.c_str(), unit.c_str());
-        if (!matcher) return false;
-        bool finished = false;
-        for (size_t i = 0; i < spelling.size(); ++i) {
-            int result = typingMatcherKey(matcher, std::tolower(uint8_t(spelling[i])));
-            if (result == -1) break;
-            if (result == 0) {
-                finished = i + 1 == spelling.size();
-                break;
-            }
-        }
-        typingMatcherDestroy(matcher);
-        return finished;
-    }
-
-    // --------------------------------------------------- words
-
-    // Empty when the reading is made of what the table can type, else why not.
-    std::string readingCharacterProblem(const std::string& reading) {
-        for (size_t i = 0; i < reading.size(); ++i) {
-            uint8_t b = uint8_t(reading[i]);
-            if (!isLeadByte(b) || i + 1 >= reading.size()) return "has a one-byte character";
-            std::string character = reading.substr(i, 2);
-            uint32_t code = (uint32_t(b) << 8) | uint8_t(reading[i + 1]);
-            ++i;
-            if (code >= 0x829F && code <= 0x82F1) continue; // hiragana
-            if (code == 0x815B) continue;                   // ー
-            if (b == 0x81 && haveKanaTable && kanaTableFind(character.c_str())) continue; // listed punctuation
-            return "has " + dataCheckShow(character) + ", which is not hiragana";
-        }
-        return std::string();
-    }
-
-    // Empty when a matcher fed its own guide finishes the word, else why not.
-    static std::string typingProblem(const std::string& display, const std::string& reading) {
-        TypingMatcher* matcher = typingMatcherCreate(display.c_str(), reading.c_str());
-        if (!matcher) return "matcher could not be made";
-        std::string problem = "stopped";
-        for (size_t step = 0; step < reading.size() * 8 + 16; ++step) {
-            const char* guide = typingMatcherGuide(matcher);
-            int32_t position = matcher->position;
-            std::string stuck = reading.substr(size_t(position), 2);
-            if (!guide || !guide[0]) {
-                problem = "no spelling for " + dataCheckShow(stuck);
-                break;
-            }
-            int result = typingMatcherKey(matcher, std::tolower(uint8_t(guide[0])));
-            if (result == 0) {
-                problem.clear();
-                break;
-            }
-            if (result == -1) {
-                problem = std::string("the guide's letter ") + guide[0] + " is refused at " + dataCheckShow(stuck);
-                break;
-            }
-        }
-        typingMatcherDestroy(matcher);
-        return problem;
-    }
-
-    void checkWord(const std::string& where, const std::string& display, const std::string& reading) {
-        if (display.empty()) find(where, "word has an empty display text");
-        if (reading.empty()) {
-            find(where, "word " + dataCheckShow(display) + " has an empty reading");
-            return;
-        }
-        if (!cp932Problem(reading).empty()) return; // reported with the member
-        std::string problem = readingCharacterProblem(reading);
-        if (!problem.empty()) find(where, "reading " + dataCheckShow(reading) + " " + problem);
-        if (!haveKanaTable) return;
-        problem = typingProblem(display, reading);
-        if (!problem.empty()) find(where, "reading " + dataCheckShow(reading) + " cannot be typed: " + problem);
-    }
-
-    // --------------------------------------------------- character files
-
-    static bool isNumberKey(const std::string& key) {
-        return key == "number" || key == "offense" || key == "defense" || key == "speed" || key == "time";
-    }
-    static bool isTextKey(const std::string& key) {
-        static const char* keys[] = {"name",   "nature", "opera",   "singer", "stand", "win",  "lose",
-                                     "damage", "attack", "special", "wink",   "midi",  "next", "perfect"};
-        for (const char* k : keys)
-            if (key == k) return true;
-        return false;
-    }
-    static bool numberIsWellFormed(const std::string& value) {
-        size_t i = 0;
-        while (i < value.size() && std::isspace(uint8_t(value[i]))) ++i;
-        if (i == value.size()) return true; // an empty value reads as 0
-        if (value[i] == '+' || value[i] == '-') ++i;
-        size_t digits = i;
-        while (i < value.size() && std::isdigit(uint8_t(value[i]))) ++i;
-        if (i == digits || i != value.size()) return false;
-        errno = 0;
-        long long v = std::strtoll(value.c_str(), nullptr, 10);
-        return errno == 0 && v >= INT32_MIN && v <= INT32_MAX;
-    }
-
-    // What one character file gave, kept so that a file named again (as a
-    // player in one place, as an opponent in another) is read once.
-    struct CharacterSeen {
-        bool readable = false;
-        bool checkedAsOpponent = false;
-        bool checkedInStory = false;
-        int32_t words = 0;
-        std::string next, perfect, nextWhere, perfectWhere;
-    };
-    std::map<std::string, CharacterSeen> characters;
-
-    // How a character file is used: as the player's side, as an opponent
-    // (its words are typed), or as a story opponent, after whose defeat the
-    // game goes on with its next (or perfect) script.
-    enum class Role { Player, Opponent, StoryOpponent };
-
-    // The character file named at `where`.
-    void checkCharacter(const std::string& where, const std::string& name, Role role) {
-        if (name.size() > PROFILE_FIELD_LIMIT) find(where, "character file name is longer than 127 bytes");
-        if (!checkTextMemberExists(where, name, "character file")) return;
-        auto known = characters.find(name);
-        if (known == characters.end()) known = characters.emplace(name, readCharacter(name)).first;
-        CharacterSeen& seen = known->second;
-        if (role == Role::Player || !seen.readable) return;
-        if (!seen.checkedAsOpponent && seen.words == 0)
-            find("ta:" + dataCheckShow(name), "no words: a battle against this character cannot start");
-        seen.checkedAsOpponent = true;
-        if (role != Role::StoryOpponent || seen.checkedInStory) return;
-        seen.checkedInStory = true;
-        if (!seen.next.empty()) checkScript(seen.nextWhere, seen.next, ScriptUse::Story);
-        else find(seen.nextWhere, "no next script: a won battle would open an empty scene");
-        if (!seen.perfect.empty()) checkScript(seen.perfectWhere, seen.perfect, ScriptUse::Story);
-    }
-
-    CharacterSeen readCharacter(const std::string& name) {
-        CharacterSeen seen;
-        std::vector<TextLine> lines;
-        if (!readTextMember(ta, name, lines)) return seen;
-        seen.readable = true;
-
-        std::map<std::string, int32_t> keyLine; // key -> line of the value that counts
-        bool ended = false;
-        int32_t words = 0;
-        for (const TextLine& line : lines) {
-            std::string here = at(name, line.number);
-            if (line.fields.empty()) continue;
-            if (line.fields[0] == "#end") {
-                ended = true;
-                continue;
-            }
-            if (!line.fields[0].empty() && line.fields[0][0] == ';') continue; // a comment, however many fields
-            if (line.fields.size() != 2) {
-                find(here, "line has " + std::to_string(line.fields.size()) + " fields, not 2; the game ignores it");
-                continue;
-            }
-            const std::string& first = line.fields[0];
-            const std::string& value = line.fields[1];
-            if (!first.empty() && first[0] == ';') continue;
-            if (!first.empty() && first[0] == '#') {
-                std::string key = first.substr(1);
-                if (!isNumberKey(key) && !isTextKey(key)) {
-                    find(here, "unknown key " + dataCheckShow(key) + " is ignored");
-                    continue;
-                }
-                if (ended) find(here, "key " + key + " stands after #end, where the character select does not see it");
-                if (isNumberKey(key) && !numberIsWellFormed(value))
-                    find(here, "value " + dataCheckShow(value) + " of " + key + " is not a whole number; it is ignored");
-                if (isTextKey(key) && value.size() > PROFILE_FIELD_LIMIT)
-                    find(here, "value of " + key + " is longer than 127 bytes");
-                keyLine[key] = line.number;
-                continue;
-            }
-            if (!ended) find(here, "word line stands before #end");
-            ++words;
-            if (words == FIGHTER_WORD_LIMIT + 1)
-                find(here, "more than 1000 words: this word and those after it are never read");
-            if (words <= FIGHTER_WORD_LIMIT) checkWord(here, first, value);
-        }
-        if (!ended) find("ta:" + dataCheckShow(name), "no #end line: the character select reads the whole file as its header");
-
-        // What the game itself makes of the file: the select screen's header
-        // and the battle's full read.
-        FighterProfile header;
-        fighterProfileClear(&header);
-        readFighterHeader(ta.stream, name.c_str(), &header);
-        FighterProfile battle;
-        fighterProfileClear(&battle);
-        WordList* displays = wordListCreate();
-        WordList* readings = wordListCreate();
-        FighterWordTarget target{displays, readings, 0};
-        loadFighterFile(name.c_str(), &battle, displays && readings ? &target : nullptr);
-        seen.words = target.count;
-        if (displays) wordListDestroy(displays);
-        if (readings) wordListDestroy(readings);
-
-        auto lineOf = [&](const char* key) {
-            auto found = keyLine.find(key);
-            return found == keyLine.end() ? "ta:" + dataCheckShow(name) : at(name, found->second);
-        };
-        const char* requiredKeys[] = {"number", "offense", "defense", "speed", "time", "name", "stand", "midi"};
-        for (const char* key : requiredKeys)
-            if (!keyLine.count(key)) find("ta:" + dataCheckShow(name), std::string("no #") + key + " key");
-        if (battle.time <= 0 && keyLine.count("time"))
-            find(lineOf("time"), "time is not positive: as the player, every word would time out at once");
-
-        const PictureUse portrait{315, 260, true, Key::None, "portrait"};
-        const char* poses[] = {"stand", "win", "lose", "damage", "attack", "special"};
-        for (int32_t pose = 0; pose < 6; ++pose) {
-            const char* member = fighterPicture(&battle, pose);
-            checkPicture(lineOf(poses[pose]), member ? member : "", portrait);
-        }
-        checkPicture(lineOf("wink"), battle.wink, PictureUse{315, 260, true, Key::Copy, "wink"});
-        checkPicture(lineOf("name"), battle.name, PictureUse{250, 33, false, Key::Decoder, "name plate"});
-        checkSound(lineOf("midi"), battle.midi);
-
-        checkSelectText(lineOf("nature"), header.nature);
-        checkSelectText(lineOf("opera"), header.opera);
-        checkSelectText(lineOf("singer"), header.singer);
-
-        seen.next = battle.next;
-        seen.nextWhere = lineOf("next");
-        seen.perfect = battle.perfect;
-        seen.perfectWhere = lineOf("perfect");
-        return seen;
-    }
-
-    void checkSelectText(const std::string& where, const std::string& text) {
-        if (textPixels16(text) > SELECT_TEXT_PIXELS)
-            find(where, "text " + dataCheckShow(text) + " is wider than the 200-pixel box of the character select");
-    }
-
-    // --------------------------------------------------- event scripts
-
-    enum class ScriptUse { Story, Extras, Staff };
-
-    void checkDialogue(const std::string& where, const std::string& text, size_t limit) {
-        int32_t lines = 0;
-        size_t used = 0;
-        size_t i = 0;
-        auto endLine = [&]() {
-            ++lines;
-            used = 0;
-            if (i < text.size() && text[i] == '_') ++i;
-        };
-        while (i < text.size()) {
-            uint8_t b = uint8_t(text[i]);
-            if (b >= 0xF0) {
-                find(where, "character at byte " + std::to_string(i + 1) + " is drawn as two broken halves in dialogue");
-                return;
-            }
-            size_t length = isDialogueLead(b) && i + 1 < text.size() ? 2 : 1;
-            if (used + length > limit) endLine();
-            used += length;
-            i += length;
-            if (used == limit || (i < text.size() && text[i] == '_')) endLine();
-        }
-        if (used > 0) ++lines;
-        if (lines > DIALOGUE_LINES)
-            find(where, "dialogue runs to " + std::to_string(lines) + " lines; only the first 5 are shown");
-    }
-
-    void checkScript(const std::string& where, const std::string& name, ScriptUse use) {
-        if (name.size() > EVENT_NAME_LIMIT) find(where, "event name is longer than 255 bytes");
-        if (!checkTextMemberExists(where, name, "event script")) return;
-        if (!checkedScripts.insert(name).second) return;
-        std::vector<TextLine> lines;
-        if (!readTextMember(ta, name, lines)) return;
-
-        bool started = false;
-        std::string enemy, me;
-        int32_t enemyLine = 0;
-        const PictureUse back{640, 480, true, Key::None, "background"};
-        const PictureUse face{120, 120, true, Key::None, "face"};
-        const PictureUse battleFace{640, 397, false, Key::None, "battle face"};
-        for (const TextLine& line : lines) {
-            std::string here = at(name, line.number);
-            if (line.fields.empty()) continue;
-            if (line.fields.size() != 2) {
-                find(here, "line has " + std::to_string(line.fields.size()) + " fields, not 2; the scene skips it");
-                continue;
-            }
-            const std::string& command = line.fields[0];
-            const std::string& argument = line.fields[1];
-            if (command == "#start") {
-                if (started) find(here, "second #start is skipped");
-                started = true;
-                continue;
-            }
-            if (!started) {
-                if (command == "#midi") checkSound(here, argument);
-                else if (command == "#back") checkPicture(here, argument, back);
-                else find(here, "command " + dataCheckShow(command) + " before #start is skipped");
-                continue;
-            }
-            if (command == "#high" || command == "#low") checkDialogue(here, argument, 30);
-            else if (command == "#middle" || command == "#battle") checkDialogue(here, argument, 64);
-            else if (command == "#back") checkPicture(here, argument, back);
-            else if (command == "#highface" || command == "#lowface") checkPicture(here, argument, face);
-            else if (command == "#battleface") checkPicture(here, argument, battleFace);
-            else if (command == "#midi") checkSound(here, argument);
-            else if (command == "#clear") {
-            } else if (command == "#enemy" || command == "#me") {
-                if (argument.size() > EVENT_NAME_LIMIT) find(here, "name is longer than 255 bytes");
-                if (command == "#enemy") enemy = argument, enemyLine = line.number;
-                else me = argument;
-            } else {
-                find(here, "unknown command " + dataCheckShow(command) + " is skipped");
-            }
-        }
-        if (!started) find("ta:" + dataCheckShow(name), "no #start line: nothing after the opening picture is shown");
-
-        std::string enemyWhere = enemyLine ? at(name, enemyLine) : "ta:" + dataCheckShow(name);
-        if (enemy.empty()) {
-            find(enemyWhere, "script names no #enemy: the game would go on with whatever the previous script named");
-            return;
-        }
-        if (use == ScriptUse::Extras && enemy != "end") {
-            if (me.empty()) find(enemyWhere, "extras episode names no #me: the player would be whoever fought last");
-            else checkCharacter(enemyWhere, me, Role::Player);
-        }
-        if (enemy == "end") return;
-        if (enemy == "ika") {
-            if (use != ScriptUse::Staff) find(enemyWhere, "enemy \"ika\" is only known in staff mode");
-            return;
-        }
-        if (use == ScriptUse::Staff) return; // any other name returns to the staff list
-        checkCharacter(enemyWhere, enemy, use == ScriptUse::Story ? Role::StoryOpponent : Role::Opponent);
-    }
-
-    // --------------------------------------------------- character lists
-
-    void checkList(const char* list, bool training, ScriptUse use) {
-        if (!checkTextMemberExists("ta", list, "character list")) return;
-        std::vector<TextLine> lines;
-        if (!readTextMember(ta, list, lines)) return;
-        int32_t entries = 0;
-        bool staffBattle = false;
-        for (const TextLine& line : lines) {
-            std::string here = at(list, line.number);
-            if (line.fields.empty()) continue;
-            if (line.fields.size() != 3) {
-                find(here, "line has " + std::to_string(line.fields.size()) + " fields, not 3; the list skips it");
-                continue;
-            }
-            ++entries;
-            if (entries == LIST_VISIBLE_ENTRIES + 1) find(here, "entry 9 and those after it are drawn below the screen");
-            for (const std::string& field : line.fields)
-                if (field.size() > PROFILE_FIELD_LIMIT) find(here, "field is longer than 127 bytes");
-            if (textPixels16(line.fields[0]) + 16 > SELECT_TEXT_PIXELS)
-                find(here, "display name " + dataCheckShow(line.fields[0]) + " is wider than the list column");
-            checkCharacter(here, line.fields[1], training ? Role::Opponent : Role::Player);
-            if (training) continue;
-            if (use == ScriptUse::Staff && line.fields[2] == "ika") {
-                staffBattle = true;
-                continue;
-            }
-            checkScript(here, line.fields[2], use);
-        }
-        if (entries == 0) find("ta:" + std::string(list), "list has no entries");
-        if (staffBattle) {
-            const char* scripts[] = {"ikacommnt", "ikabattle", "ikalose", "ikagood", "ikabad"};
-            std::string where = "ta:" + std::string(list);
-            for (const char* s : scripts) checkScript(where, s, ScriptUse::Staff);
-            checkCharacter(where, "s0a2", Role::Player);
-            checkCharacter(where, "ks03", Role::Opponent);
-        }
-    }
-
-    void run() {
-        checkArchivesPresent();
-        checkKanaTable();
-        checkMemberFormats();
-        checkFixedMembers();
-        if (!ta.present) return;
-        checkCharacter("ta", "s0a", Role::Player);
-        checkList("char", false, ScriptUse::Story);
-        checkList("trchar", true, ScriptUse::Story);
-        checkList("kuso", false, ScriptUse::Extras);
-        checkList("staff", false, ScriptUse::Staff);
-    }
-};
-
-} // namespace
-
-std::string dataCheckShow(const std::string& sjis) {
-    std::string out;
-    for (size_t i = 0; i < sjis.size(); ++i) {
-        uint8_t b = uint8_t(sjis[i]);
-        if (b >= 0x20 && b < 0x7F) {
-            out += char(b);
+void Checker::checkMemberFormats() {
+    std::string bytes;
+    for (const std::string& name : ga.members) {
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".bgz") != 0) continue;
+        if (!readMember(ga, name, bytes)) {
+            find("ga:" + dataCheckShow(name), "member is not a readable gzip file");
             continue;
         }
-        if (isLeadByte(b) && i + 1 < sjis.size()) {
-            uint32_t code = (uint32_t(b) << 8) | uint8_t(sjis[i + 1]);
-            uint32_t u = 0;
-            if (code >= 0x829F && code <= 0x82F1) u = 0x3041 + (code - 0x829F);          // hiragana
-            else if (code >= 0x8340 && code <= 0x837E) u = 0x30A1 + (code - 0x8340);     // katakana ァ..ミ
-            else if (code >= 0x8380 && code <= 0x8396) u = 0x30E0 + (code - 0x8380);     // katakana ム..ヶ
-            else if (code == 0x815B) u = 0x30FC;                                          // ー
-            else if (code == 0x8141) u = 0x3001;                                          // 、
-            else if (code == 0x8142) u = 0x3002;                                          // 。
-            else if (code == 0x8149) u = 0xFF01;                                          // ！
-            else if (code == 0x8148) u = 0xFF1F;                                          // ？
-            else if (code == 0x8140) u = 0x3000;                                          // ideographic space
-            if (u) {
-                appendUtf8(out, u);
-                ++i;
-                continue;
+        PictureInfo info = inspectPicture(bytes);
+        if (!info.problem.empty()) find("ga:" + dataCheckShow(name), info.problem);
+        pictures[name] = info;
+    }
+    for (const std::string& name : wa.members) {
+        bool song = name.size() > 4 && name.compare(name.size() - 4, 4, ".mgz") == 0;
+        bool sound = name.size() > 4 && name.compare(name.size() - 4, 4, ".wgz") == 0;
+        if (!song && !sound) continue;
+        if (!readMember(wa, name, bytes)) {
+            find("wa:" + dataCheckShow(name), "member is not a readable gzip file");
+            continue;
+        }
+        if (song && bytes.compare(0, 4, "MThd") != 0) find("wa:" + dataCheckShow(name), "not a MIDI file");
+        if (sound && (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0))
+            find("wa:" + dataCheckShow(name), "not a WAV file");
+    }
+    for (const std::string& name : ta.members) {
+        std::vector<TextLine> lines;
+        if (!readTextMember(ta, name, lines)) {
+            find("ta:" + dataCheckShow(name), "member is not a readable gzip file");
+            continue;
+        }
+        bool valid = true;
+        for (const TextLine& line : lines) {
+            std::string problem = cp932Problem(line.text);
+            if (!problem.empty()) {
+                find(at(name, line.number), "text is not valid CP932: " + problem);
+                valid = false;
             }
         }
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "\\x%02X", b);
-        out += buffer;
+        if (valid) readableTexts.insert(name);
     }
-    return out;
 }
+
+void Checker::checkFixedMembers() {
+    const PictureUse screen{640, 480, true, Key::None, "screen picture"};
+    struct Fixed {
+        const char* name;
+        PictureUse use;
+    };
+    const Fixed fixed[] = {
+        {"logo.bgz", {196, 96, false, Key::None, "logo"}},
+        {"title.bgz", screen},
+        {"sframe.bgz", screen},
+        {"frame.bgz", screen},
+        {"notetip.bgz", {21, 25, true, Key::Copy, "hit-point icon"}},
+        {"winfont.bgz", {315, 260, true, Key::Decoder, "lettering"}},
+        {"losefont.bgz", {315, 260, true, Key::Decoder, "lettering"}},
+        {"spfont.bgz", {315, 260, true, Key::Decoder, "lettering"}},
+        {"fhigh.bgz", {380, 150, true, Key::Copy, "speech balloon"}},
+        {"flow.bgz", {380, 150, true, Key::Copy, "speech balloon"}},
+    };
+    for (const Fixed& f : fixed) checkPicture("ga", f.name, f.use, "the game");
+    const char* songs[] = {"01.mgz", "s00.mgz", "kuso.mgz"};
+    for (const char* s : songs) checkSound("wa", s, "the game");
+    const char* sounds[] = {"type.wgz", "miss.wgz", "win.wgz", "lose.wgz", "special.wgz", "attack.wgz", "damage.wgz"};
+    for (const char* s : sounds) checkSound("wa", s, "the game");
+}
+
+void Checker::checkPicture(const std::string& where, const std::string& name, const PictureUse& use, const char* by) {
+    (void)by;
+    if (name.empty()) {
+        find(where, std::string("no ") + use.role + " named");
+        return;
+    }
+    if (!ga.members.count(name)) {
+        find(where, "picture " + dataCheckShow(name) + " is missing from ga");
+        return;
+    }
+    auto found = pictures.find(name);
+    if (found == pictures.end() || !found->second.problem.empty()) return; // reported with the member
+    const PictureInfo& info = found->second;
+    char buffer[200];
+    if (use.exact ? (info.width != use.width || info.height != use.height)
+                  : (info.width > use.width || info.height > use.height)) {
+        std::snprintf(buffer, sizeof buffer, "picture %s is %d x %d, a %s must be %s%d x %d", name.c_str(), info.width,
+                      info.height, use.role, use.exact ? "" : "at most ", use.width, use.height);
+        find(where, buffer);
+    }
+    if (use.key == Key::Copy && !info.keyElsewhereCopy)
+        find(where, "picture " + name + " has no key colour: its top-left colour appears nowhere else, so the " +
+                        use.role + " is drawn as a solid box");
+    if (use.key == Key::Decoder && !info.keyElsewhereDecoder)
+        find(where, "picture " + name + " has no key colour: its first stored (bottom-left) colour appears nowhere "
+                        "else, so the " + use.role + " is drawn as a solid box");
+}
+
+void Checker::checkSound(const std::string& where, const std::string& name, const char* by) {
+    (void)by;
+    if (name.empty()) {
+        find(where, "no music named");
+        return;
+    }
+    if (!wa.members.count(name)) find(where, "member " + dataCheckShow(name) + " is missing from wa");
+}
+
+bool Checker::checkTextMemberExists(const std::string& where, const std::string& name, const char* what) {
+    if (ta.members.count(name)) return true;
+    find(where, std::string(what) + " " + dataCheckShow(name) + " is missing from ta");
+    return false;
+}
+
+void Checker::checkList(const char* list, bool training, ScriptUse use) {
+    if (!checkTextMemberExists("ta", list, "character list")) return;
+    std::vector<TextLine> lines;
+    if (!readTextMember(ta, list, lines)) return;
+    int32_t entries = 0;
+    bool staffBattle = false;
+    for (const TextLine& line : lines) {
+        std::string here = at(list, line.number);
+        if (line.fields.empty()) continue;
+        if (line.fields.size() != 3) {
+            find(here, "line has " + std::to_string(line.fields.size()) + " fields, not 3; the list skips it");
+            continue;
+        }
+        ++entries;
+        if (entries == LIST_VISIBLE_ENTRIES + 1) find(here, "entry 9 and those after it are drawn below the screen");
+        for (const std::string& field : line.fields)
+            if (field.size() > PROFILE_FIELD_LIMIT) find(here, "field is longer than 127 bytes");
+        if (textPixels16(line.fields[0]) + 16 > SELECT_TEXT_PIXELS)
+            find(here, "display name " + dataCheckShow(line.fields[0]) + " is wider than the list column");
+        checkCharacter(here, line.fields[1], training ? Role::Opponent : Role::Player);
+        if (training) continue;
+        if (use == ScriptUse::Staff && line.fields[2] == "ika") {
+            staffBattle = true;
+            continue;
+        }
+        checkScript(here, line.fields[2], use);
+    }
+    if (entries == 0) find("ta:" + std::string(list), "list has no entries");
+    if (staffBattle) {
+        const char* scripts[] = {"ikacommnt", "ikabattle", "ikalose", "ikagood", "ikabad"};
+        std::string where = "ta:" + std::string(list);
+        for (const char* s : scripts) checkScript(where, s, ScriptUse::Staff);
+        checkCharacter(where, "s0a2", Role::Player);
+        checkCharacter(where, "ks03", Role::Opponent);
+    }
+}
+
+void Checker::run() {
+    checkArchivesPresent();
+    checkKanaTable();
+    checkMemberFormats();
+    checkFixedMembers();
+    if (!ta.present) return;
+    checkCharacter("ta", "s0a", Role::Player);
+    checkList("char", false, ScriptUse::Story);
+    checkList("trchar", true, ScriptUse::Story);
+    checkList("kuso", false, ScriptUse::Extras);
+    checkList("staff", false, ScriptUse::Staff);
+}
+
+} // namespace datacheck
+
+using datacheck::Checker;
+using datacheck::closeArchive;
 
 int dataCheckFolder(const char* folder, DataCheckReport* report) {
     std::error_code error;

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+struct Surface;
+
 struct DataCheckReport {
     std::vector<std::string> findings;
+    std::vector<std::string> scripts; // every event script the walk reached, in the order it did
 };
 
 // Checks the data folder; 1 when it ran (findings or not), 0 when the folder
@@ -37,3 +40,14 @@ struct ContactSheetCell {
 };
 int dataContactSheet(const char* folder, const char* pngPath, int32_t maxRowWidth,
                      std::vector<ContactSheetCell>* cells);
+
+// A surface as an RGB PNG file. 1 on success.
+int dataWritePng(const Surface* surface, const char* pngPath);
+
+// Every step of event scripts as the game's own event scene shows it (on the
+// headless backend): "<script>_NN.png" in outDir after the opening pause and
+// after each Enter, until the script ends (at most 100 steps a script). With
+// no scripts named, every script the data checker reaches. The written paths
+// are returned; 1 on success, 0 when the folder or outDir cannot be used.
+int dataSceneShots(const char* folder, const char* outDir, const std::vector<std::string>& scripts,
+                   std::vector<std::string>* written);

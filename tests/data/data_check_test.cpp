@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -73,6 +75,15 @@ std::string bitmap(int32_t w, int32_t h, bool keyed = false, int bits = 24) {
         key(h / 2, w / 2);
     }
     return s + pixels;
+}
+
+// A grey picture, dark left of column `split` and light from it on.
+std::string twoTone(int32_t w, int32_t h, int32_t split, uint8_t dark, uint8_t light) {
+    std::string s = bitmap(w, h);
+    int32_t row = w * 3 + (4 - (w * 3) % 4) % 4;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) s.replace(size_t(54 + y * row + x * 3), 3, 3, char(x < split ? dark : light));
+    return s;
 }
 
 // A one-colour picture with magenta at one pixel only (stored row, column 0):
@@ -157,12 +168,17 @@ std::vector<TarMember> members(const std::map<std::string, std::string>& m) {
     return out;
 }
 
-std::vector<std::string> check(const Folder& f) {
-    TempDir dir;
+// The folder's files in the current directory.
+void writeFolder(const Folder& f) {
     EXPECT_TRUE(tarWriteFile("ga", members(f.ga)));
     EXPECT_TRUE(tarWriteFile("wa", members(f.wa)));
     EXPECT_TRUE(tarWriteFile("ta", members(f.ta)));
     EXPECT_TRUE(writeBytesToFile("type", f.type));
+}
+
+std::vector<std::string> check(const Folder& f) {
+    TempDir dir;
+    writeFolder(f);
     DataCheckReport report;
     EXPECT_EQ(dataCheckFolder(dir.path().c_str(), &report), 1);
     return report.findings;
@@ -259,6 +275,12 @@ const FaultCase FAULTS[] = {
      "2 fields"},
     {"ika scripts missing", [](Folder& f) { f.ta.erase("ikabad"); }, "ta:staff:", "ikabad is missing"},
     {"next script missing", [](Folder& f) { f.ta.erase("n1"); }, "ta:c1:", "event script n1 is missing"},
+    {"narration over a light background",
+     [](Folder& f) {
+         f.ga["light.bgz"] = twoTone(640, 480, 0, 0x40, 0xC0);
+         f.ta["k1"] = "#start,stop\n#back,light.bgz\n#middle,x\n#me,c1\n#enemy,s0a\n";
+     },
+     "ta:k1:3:", "white narration over light.bgz has a contrast of only 1.8"},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.label; }
@@ -284,6 +306,77 @@ INSTANTIATE_TEST_SUITE_P(Faults, DataCheckFault, ::testing::ValuesIn(FAULTS),
                                  name += std::isalnum(uint8_t(*c)) ? *c : '_';
                              return name;
                          });
+
+// Narration is measured over the background the scene shows under the text,
+// and nowhere else: the picture is dark left of x 400 and light from there on
+// (grey 192, 1.9 : 1 under white), and only text that reaches x 400 is hard to read.
+TEST_F(DataCheck, NarrationContrastIsMeasuredWhereTheTextIs) {
+    struct Case {
+        const char* label;
+        std::string script;
+        const char* finding; // empty: none expected
+    };
+    const std::string head = "#start,stop\n#back,half.bgz\n";
+    const std::string longLine(60, 'x');
+    const Case cases[] = {
+        {"short line, all of it on the dark side", head + "#middle,xx_xx_xx_xx_xx\n", ""},
+        {"long line reaches the light side", head + "#middle," + longLine + "\n", "ta:k1:3: white narration over half.bgz"},
+        {"long second line", head + "#middle,xx_" + longLine + "\n", "at (400, 243)"},
+        {"the screen was cleared to black", head + "#clear,x\n#middle," + longLine + "\n", ""},
+        {"a dark background came back", head + "#back,b.bgz\n#middle," + longLine + "\n", ""},
+        {"dialogue is no narration", head + "#battle," + longLine + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        Folder f = soundFolder();
+        f.ga["half.bgz"] = twoTone(640, 480, 400, 0x30, 0xC0);
+        f.ta["k1"] = c.script + "#me,c1\n#enemy,s0a\n";
+        std::string all = joined(check(f));
+        if (c.finding[0] == 0) EXPECT_EQ(all.find("narration"), std::string::npos) << c.label << "\n" << all;
+        else EXPECT_NE(all.find(c.finding), std::string::npos) << c.label << "\n" << all;
+    }
+}
+
+// Scene shots: one picture a step of each script, as the event scene shows it,
+// for the scripts named or every one the walk reaches; names from the data
+// never lead out of the folder the pictures go to.
+TEST_F(DataCheck, SceneShotsShowEveryStepOfTheScripts) {
+    TempDir dir;
+    Folder f = soundFolder();
+    f.ta["e1"] = "#back,b.bgz\n#start,stop\n#high,a\n#low,b\n#clear,x\n#middle,c\n#enemy,c1\n";
+    writeFolder(f);
+    const std::filesystem::path out = dir.path() + "/shots";
+    std::filesystem::create_directory(out);
+    auto pngSize = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string head(24, '\0');
+        in.read(head.data(), 24);
+        auto big = [&](size_t at) {
+            return (uint32_t(uint8_t(head[at])) << 24) | (uint32_t(uint8_t(head[at + 1])) << 16) |
+                   (uint32_t(uint8_t(head[at + 2])) << 8) | uint32_t(uint8_t(head[at + 3]));
+        };
+        return head.compare(1, 3, "PNG") == 0 ? std::to_string(big(16)) + "x" + std::to_string(big(20)) : "no PNG";
+    };
+
+    std::vector<std::string> written;
+    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.c_str(), {"e1"}, &written), 1);
+    ASSERT_EQ(written.size(), 3u); // #high, #low, #middle: the commands that wait
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(written[size_t(i)], (out / ("e1_0" + std::to_string(i) + ".png")).string());
+        EXPECT_EQ(pngSize(written[size_t(i)]), "640x480");
+    }
+
+    written.clear();
+    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.c_str(), {}, &written), 1);
+    std::string all = joined(written);
+    for (const char* first : {"e1_00.png", "n1_00.png", "k1_00.png", "st1_00.png", "ikabattle_00.png"})
+        EXPECT_NE(all.find(first), std::string::npos) << first << " in\n" << all;
+
+    written.clear();
+    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.c_str(), {"../up", "/abs"}, &written), 1);
+    ASSERT_EQ(written.size(), 2u);
+    for (const std::string& path : written) EXPECT_EQ(std::filesystem::path(path).parent_path(), out) << path;
+    EXPECT_EQ(dataSceneShots(dir.path().c_str(), (dir.path() + "/none").c_str(), {"e1"}, &written), 0);
+}
 
 TEST_F(DataCheck, MissingArchivesAndTableAreFindings) {
     TempDir dir;

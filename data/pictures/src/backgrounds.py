@@ -51,54 +51,40 @@ def vignette(gid="vig"):
             f'<rect width="{W}" height="{H}" fill="url(#{gid})"/>')
 
 
+def shade(gid, alpha, y0=220, y1=334, feather=18, x0=0):
+    """A soft darkening over the narration band (white text from (100, 220) down to y 332),
+    fading out above and below, for scenes whose middle is otherwise too light for white text."""
+    top, bottom = y0 - feather, y1 + feather
+    span = bottom - top
+    g = lin_grad(gid, [(0, "#000000", 0), (feather / span, "#000000", alpha),
+                       ((span - feather) / span, "#000000", alpha), (1, "#000000", 0)])
+    return g, rect(x0, top, W - x0, span, f"url(#{gid})")
+
+
 def finish(name, defs, body):
     write(name, doc(W, H, "\n".join(body), "\n".join(defs)))
 
 
 # ---------------------------------------------------------------- town
 
-def bg_town():
-    r = random.Random(1)
-    defs = [lin_grad("sky", [(0, "#3a3f7a"), (0.45, "#b86a8a"), (0.75, "#ffb070"), (1, "#ffd8a0")]),
-            lin_grad("sea", [(0, "#e89a7a"), (1, "#5a5a8a")]),
-            lin_grad("street", [(0, "#4a4a6a"), (0.4, "#5a5070"), (0.52, "#bca88e"), (1, "#eadcc4")]),
-            lin_grad("wallL", [(0, "#5a4a6a"), (1, "#3a3050")], 0, 0, 1, 0),
-            lin_grad("wallR", [(0, "#3a3050"), (1, "#5a4a6a")], 0, 0, 1, 0)]
-    b = [rect(0, 0, W, H, "#3a3050"), rect(0, 0, W, 250, "url(#sky)")]
-    b.append('<circle cx="320" cy="222" r="34" fill="#ffe0a0" opacity="0.9"/>')
-    b.append(rect(0, 214, W, 40, "url(#sea)"))
-    for i in range(6):
-        b.append(rect(300 - i * 8, 220 + i * 5, 40 + i * 16, 2, "#ffe8b0", f'opacity="{0.8 - i * 0.1}"'))
-    # street to the sea, one-point perspective
-    vx, vy = 320, 232
-    b.append(poly([(250, 236), (390, 236), (W, H), (0, H)], "url(#street)"))
-    b.append(floor_lines(vx, vy, 240, 480, -400, 1040, 14, "#2a2440", n_rows=9, opacity=0.35))
-    # sidewalks lighter near the viewer
-    b.append(poly([(250, 236), (262, 236), (80, H), (0, H), (0, 430)], "#c8b090", 'opacity="0.6"'))
-    b.append(poly([(390, 236), (378, 236), (560, H), (W, H), (W, 430)], "#c8b090", 'opacity="0.6"'))
-    # buildings on both sides, receding
+def town_street(r, b, defs, vy, facades, awnings, windows, lit_windows=False):
+    """Both sides of the street down to the sea, one-point perspective toward (320, vy)."""
     for side in (-1, 1):
         for k in range(4):
             t0 = 1 - k * 0.19
             t1 = 1 - (k + 1) * 0.19
-            x_near = 320 + side * 320 * t0 * 1.0
-            x_far = 320 + side * 320 * t1 * 1.0
-            rise = r.randint(110, 190)
-            top_near = 232 - rise * t0
-            top_far = 232 - rise * t1
-            bot_near = 232 + 150 * t0
-            bot_far = 232 + 150 * t1
-            xa, xb = (x_far, x_near) if side < 0 else (x_near, x_far)
-            col = r.choice(["#6a5070", "#5a4a70", "#704a5a", "#4a5070"])
-            if side < 0:
-                pts_ = [(x_near, top_near), (x_far, top_far), (x_far, bot_far), (x_near, bot_near)]
-            else:
-                pts_ = [(x_near, top_near), (x_far, top_far), (x_far, bot_far), (x_near, bot_near)]
+            x_near = 320 + side * 320 * t0
+            x_far = 320 + side * 320 * t1
+            rise = r.randint(110, 170)
+            top_near = vy - rise * t0
+            top_far = vy - rise * t1
+            bot_near = vy + 150 * t0
+            bot_far = vy + 150 * t1
+            col = r.choice(facades)
+            pts_ = [(x_near, top_near), (x_far, top_far), (x_far, bot_far), (x_near, bot_near)]
             b.append(poly(pts_, col, f'stroke="{INK}" stroke-width="2" stroke-linejoin="round"'))
-            # a cornice along the roof line
-            b.append(poly([(x_near, top_near), (x_far, top_far), (x_far, top_far + 10 * t1), (x_near, top_near + 10 * t0)],
-                          "#2a2440", 'opacity="0.8"'))
-            # lit windows
+            b.append(poly([(x_near, top_near), (x_far, top_far), (x_far, top_far + 10 * t1),
+                           (x_near, top_near + 10 * t0)], "#2a2440", 'opacity="0.8"'))
             for row in range(3):
                 for c in range(2):
                     u = 0.2 + c * 0.4
@@ -109,46 +95,170 @@ def bg_town():
                     wy = ty + (by - ty) * v
                     ww = abs(x_far - x_near) * 0.22
                     wh = (by - ty) * 0.1
-                    if r.random() < 0.7:
+                    lit = r.random() < 0.7
+                    if lit_windows and lit and (wy + wh < 216 or wy > 336):
                         b.append(rect(wx, wy, ww, wh, "#ffd878", 'opacity="0.9"'))
-            # awning on the ground floor
+                    elif not lit_windows:
+                        b.append(rect(wx, wy, ww, wh, windows[row], f'stroke="{INK}" stroke-width="1"'))
             u0, u1 = 0.05, 0.95
             ay0 = bot_near - (bot_near - top_near) * 0.3
             ay1 = bot_far - (bot_far - top_far) * 0.3
-            awn = r.choice(["#e0623c", "#2e9c8f", "#3f7cc9", "#e89a2c"])
+            awn = r.choice(awnings)
             b.append(poly([(x_near + (x_far - x_near) * u0, ay0 + (ay1 - ay0) * u0),
                            (x_near + (x_far - x_near) * u1, ay0 + (ay1 - ay0) * u1),
                            (x_near + (x_far - x_near) * u1 - side * 6, ay0 + (ay1 - ay0) * u1 + 12 * t1),
                            (x_near + (x_far - x_near) * u0 - side * 14, ay0 + (ay1 - ay0) * u0 + 26 * t0)],
                           awn, f'stroke="{INK}" stroke-width="1.5"'))
-    # the sea wall at the end of the street and a lighthouse on the far cape
-    b.append(rect(230, 236, 180, 5, "#2a2440"))
-    for i in range(10):
-        b.append(rect(232 + i * 19, 228, 2, 9, "#2a2440"))
-    b.append('<path d="M244,216 C256,208 280,206 298,216 Z" fill="#5a4a70"/>')
-    b.append(rect(266, 196, 4, 14, "#ffffff") + rect(265, 193, 6, 4, "#e0623c"))
-    b.append('<polygon points="266,195 246,189 246,201" fill="#fff6c0" opacity="0.5"/>')
-    # street lamps with light pools
-    for x, y, s in [(150, 330, 1.0), (490, 330, 1.0), (232, 272, 0.45), (408, 272, 0.45)]:
-        g, e = light_pool(x, y + 160 * s, 120 * s, 40 * s, f"pool{x}")
-        defs.append(g)
-        b.append(e)
-        b.append(rect(x - 3 * s, y - 150 * s, 6 * s, 150 * s + 80 * s, "#2a2440"))
-        b.append(rect(x - 8 * s, y + 70 * s, 16 * s, 10 * s, "#2a2440", 'rx="2"'))
-        b.append(f'<circle cx="{f(x)}" cy="{f(y - 150 * s)}" r="{f(12 * s)}" fill="#ffe8a0" stroke="{INK}" '
-                 f'stroke-width="{f(2 * s)}"/>')
-        g, e = light_pool(x, y - 150 * s, 40 * s, 40 * s, f"glow{x}", "#ffe8a0", 0.6)
-        defs.append(g)
-        b.append(e)
-    # a few gulls and the first stars
-    for x, y in [(420, 60), (450, 46), (200, 80)]:
+
+
+def bg_town():
+    """The town street on a summer morning: bright sky and sea at the end of the street, the
+    street itself still in the shade of the houses."""
+    r = random.Random(1)
+    vy = 196
+    defs = [lin_grad("sky", [(0, "#5d9ede"), (0.55, "#a8d4f0"), (1, "#fff1d2")]),
+            lin_grad("sea", [(0, "#58a6d6"), (1, "#2f6f9e")]),
+            '<linearGradient id="street" gradientUnits="userSpaceOnUse" x1="0" y1="196" x2="0" y2="480">'
+            '<stop offset="0" stop-color="#3c4868"/><stop offset="0.5" stop-color="#4a5270"/>'
+            '<stop offset="0.62" stop-color="#8e8a96"/><stop offset="1" stop-color="#e2d8c4"/></linearGradient>']
+    b = [rect(0, 0, W, H, "#3a4260"), rect(0, 0, W, vy + 10, "url(#sky)")]
+    for cx, cy, sc in [(110, 50, 1.0), (470, 36, 0.8), (300, 96, 0.55)]:
+        b.append(f'<g transform="translate({cx},{cy}) scale({sc})" fill="#ffffff" opacity="0.9">'
+                 '<ellipse cx="0" cy="0" rx="46" ry="14"/><ellipse cx="-18" cy="-10" rx="22" ry="14"/>'
+                 '<ellipse cx="14" cy="-14" rx="26" ry="18"/></g>')
+    b.append(rect(0, vy - 20, W, 30, "url(#sea)"))
+    for i in range(5):
+        b.append(rect(290 - i * 10, vy - 16 + i * 5, 60 + i * 20, 2, "#e8f6ff", f'opacity="{0.7 - i * 0.1}"'))
+    b.append(poly([(250, vy + 4), (390, vy + 4), (W, H), (0, H)], "url(#street)"))
+    b.append(floor_lines(320, vy, vy + 8, 480, -400, 1040, 14, "#1e2440", n_rows=9, opacity=0.3))
+    town_street(r, b, defs, vy,
+                facades=["#4e5a78", "#5a5272", "#4a5a6e", "#5e5068"],
+                awnings=["#a8402a", "#1e6a62", "#2c5a9a", "#98601a"],
+                windows=["#6a8cb0", "#3c5a80", "#344e70"])
+    # the sea wall at the end of the street and the lighthouse on the far cape
+    b.append(rect(236, vy + 2, 168, 5, "#2a2440"))
+    for i in range(9):
+        b.append(rect(240 + i * 19, vy - 5, 2, 8, "#2a2440"))
+    b.append(f'<path d="M244,{vy - 14} C256,{vy - 22} 280,{vy - 24} 298,{vy - 14} Z" fill="#5a7a8a"/>')
+    b.append(rect(266, vy - 34, 4, 14, "#ffffff") + rect(265, vy - 37, 6, 4, "#e0623c"))
+    # street lamps, off in the daylight
+    for x, y, sc in [(150, 300, 1.0), (490, 300, 1.0), (236, 244, 0.45), (404, 244, 0.45)]:
+        b.append(rect(x - 3 * sc, y - 150 * sc, 6 * sc, 150 * sc + 80 * sc, "#2a2440"))
+        b.append(rect(x - 8 * sc, y + 70 * sc, 16 * sc, 10 * sc, "#2a2440", 'rx="2"'))
+        b.append(f'<circle cx="{f(x)}" cy="{f(y - 150 * sc)}" r="{f(12 * sc)}" fill="#dfe6ea" stroke="{INK}" '
+                 f'stroke-width="{f(2 * sc)}"/>')
+    # the notice board with the emperor's decree, beside the near lamp
+    b.append(f'<g stroke="{INK}" stroke-width="2"><rect x="40" y="356" width="6" height="70" fill="#3a2a20"/>'
+             '<rect x="84" y="356" width="6" height="70" fill="#3a2a20"/>'
+             '<rect x="30" y="342" width="70" height="46" fill="#8a5a34"/>'
+             '<rect x="40" y="348" width="50" height="34" fill="#fff8e8" stroke-width="1"/></g>')
+    b.append(text(65, 362, "おふれ", 9, fill="#c8302a"))
+    for k in range(3):
+        b.append(rect(46, 366 + k * 5, 38, 1.5, "#6a5a4a"))
+    for x, y in [(420, 80), (446, 68), (200, 110)]:
         b.append(f'<path d="M{x - 8},{y} q4,-5 8,0 q4,-5 8,0" fill="none" stroke="#2a2440" stroke-width="2"/>')
-    for i in range(20):
-        b.append(f'<circle cx="{r.randint(0, W)}" cy="{r.randint(0, 90)}" r="1.2" fill="#ffffff" opacity="0.8"/>')
     g, e = vignette()
     defs.append(g)
     b.append(e)
     finish("bg_town", defs, b)
+
+
+def lantern(x, y, s, col="#ff6a3a", glow=True, gid=None, defs=None):
+    out = []
+    if glow and defs is not None:
+        g, e = light_pool(x, y, 34 * s, 34 * s, gid, "#ffb070", 0.45)
+        defs.append(g)
+        out.append(e)
+    out.append(f'<g transform="translate({f(x)},{f(y)}) scale({f(s)})">'
+               f'<ellipse cx="0" cy="0" rx="11" ry="14" fill="{col}" stroke="{INK}" stroke-width="1.5"/>'
+               '<path d="M-10,-5 h20 M-11,0 h22 M-10,5 h20" stroke="#c8402a" stroke-width="1"/>'
+               f'<rect x="-6" y="-17" width="12" height="4" fill="{INK}"/><rect x="-6" y="13" width="12" height="4" '
+               f'fill="{INK}"/></g>')
+    return "\n".join(out)
+
+
+def bg_festival():
+    """The summer festival at night: the same street hung with lanterns, stalls along both sides,
+    the stage at the end of the street and fireworks over the sea."""
+    r = random.Random(11)
+    vy = 196
+    defs = [lin_grad("sky", [(0, "#0c0c2c"), (0.7, "#1e1a4a"), (1, "#3a2a5a")]),
+            lin_grad("sea", [(0, "#1a2450"), (1, "#0e1430")]),
+            '<linearGradient id="street" gradientUnits="userSpaceOnUse" x1="0" y1="196" x2="0" y2="480">'
+            '<stop offset="0" stop-color="#1a1630"/><stop offset="0.5" stop-color="#2a2040"/>'
+            '<stop offset="0.62" stop-color="#5a3e4a"/><stop offset="1" stop-color="#8a6050"/></linearGradient>']
+    b = [rect(0, 0, W, H, "#1a1630"), rect(0, 0, W, vy + 10, "url(#sky)")]
+    for i in range(40):
+        b.append(f'<circle cx="{r.randint(0, W)}" cy="{r.randint(0, 150)}" r="1" fill="#ffffff" opacity="0.6"/>')
+    # fireworks over the sea
+    for cx, cy, rad, col in [(470, 70, 56, "#ffd23f"), (180, 58, 40, "#ff6aa8"), (330, 120, 28, "#7ad8ff")]:
+        for i in range(24):
+            a = math.radians(i * 15)
+            x1, y1 = cx + rad * 0.3 * math.cos(a), cy + rad * 0.3 * math.sin(a)
+            x2, y2 = cx + rad * math.cos(a), cy + rad * math.sin(a)
+            b.append(ln(x1, y1, x2, y2, col, 2, 'stroke-linecap="round" opacity="0.9"'))
+            b.append(f'<circle cx="{f(x2)}" cy="{f(y2)}" r="2" fill="#ffffff" opacity="0.8"/>')
+    b.append(rect(0, vy - 20, W, 30, "url(#sea)"))
+    for i in range(4):
+        b.append(rect(440 - i * 10, vy - 16 + i * 5, 50 + i * 20, 2, "#ffd23f", f'opacity="{0.5 - i * 0.1}"'))
+    b.append(poly([(250, vy + 4), (390, vy + 4), (W, H), (0, H)], "url(#street)"))
+    b.append(floor_lines(320, vy, vy + 8, 480, -400, 1040, 14, "#0e0c1c", n_rows=9, opacity=0.3))
+    town_street(r, b, defs, vy,
+                facades=["#2c2a48", "#342a44", "#2a3044", "#3a2c40"],
+                awnings=["#6a2820", "#1a4a46", "#22406e", "#6a4418"],
+                windows=[], lit_windows=True)
+    # the stage at the end of the street, lit from above
+    b.append(rect(262, vy - 30, 116, 34, "#2a1a30", f'stroke="{INK}" stroke-width="2"'))
+    b.append(rect(268, vy - 26, 104, 22, "#c8302a"))
+    b.append(text(320, vy - 10, "夏祭り", 14, fill="#fff3c8"))
+    b.append(rect(256, vy - 34, 128, 5, "#ffd878"))
+    # strings of lanterns across the street, above the narration
+    for y0, sag, n, sc in [(70, 40, 9, 1.0), (118, 10, 7, 0.6)]:
+        x0, x1 = (0, W) if sc == 1.0 else (120, 520)
+        b.append(f'<path d="M{x0},{y0} Q320,{y0 + 2 * sag} {x1},{y0}" fill="none" stroke="#1a1420" '
+                 'stroke-width="1.5"/>')
+        for i in range(n):
+            t = (i + 0.5) / n
+            x = x0 + (x1 - x0) * t
+            y = (1 - t) ** 2 * y0 + 2 * (1 - t) * t * (y0 + 2 * sag) + t * t * y0 + 15 * sc
+            col = ["#ff6a3a", "#ffd04a", "#ff6a3a", "#ffffff"][i % 4]
+            b.append(lantern(x, y, sc, col, True, f"lt{y0}_{i}", defs))
+    # festival stalls along the near street: striped awnings above the narration, dark noren and
+    # the shade under the awning in the middle, the lit counters low
+    for side in (-1, 1):
+        for k, (x, w, top) in enumerate([(70, 140, 196), (180, 90, 204)]):
+            cx = 320 + side * (320 - x)
+            x0 = cx - w / 2
+            noren = ["#3a1420", "#142440"][k]
+            b.append(rect(x0, top, w, 340 - top, "#1a1220", f'stroke="{INK}" stroke-width="2"'))
+            # the awning: red and white stripes, scalloped at the front
+            n = int(w // 14)
+            sw = (w + 16) / n
+            for i in range(n):
+                b.append(rect(x0 - 8 + i * sw, top - 16, sw, 20, "#d8342c" if i % 2 == 0 else "#f4ece0"))
+            b.append(rect(x0 - 8, top - 16, w + 16, 20, "none", f'stroke="{INK}" stroke-width="2"'))
+            b.append(f'<path d="M{f(x0 - 8)},{top + 4} ' + " ".join(
+                f"q{f(sw / 2)},8 {f(sw)},0" for _ in range(n)) + f'" fill="#d8342c" stroke="{INK}" stroke-width="1.5"/>')
+            # noren panels hanging from it, and the goods in the shade behind them
+            for i in range(int(w // 22)):
+                b.append(rect(x0 + 4 + i * 22, top + 10, 18, 34, noren, f'stroke="{INK}" stroke-width="1"'))
+            for i in range(int(w // 18)):
+                b.append(rect(x0 + 6 + i * 18, 300, 12, 10, "#3a2a30", 'rx="2"'))
+            b.append(rect(x0, 312, w, 4, "#2a1e24"))
+            g, e = light_pool(cx, 372, w * 0.7, 34, f"stall{side}{k}", "#ffb070", 0.55)
+            defs.append(g)
+            b.append(e)
+            b.append(rect(x0, 340, w, 34, "#e8c890", f'stroke="{INK}" stroke-width="2"'))
+            b.append(rect(x0 + 6, 344, w - 12, 8, "#ff8a4a", 'opacity="0.8"'))
+            b.append(rect(x0 + 4, 374, w - 8, 52, "#5a3a2a", f'stroke="{INK}" stroke-width="2"'))
+    b.append(text(68, 400, "やきそば", 14, fill="#ffe8b0"))
+    b.append(text(572, 400, "たこ焼き", 14, fill="#ffe8b0"))
+    b.append(text(180, 400, "射的", 14, fill="#ffe8b0"))
+    b.append(text(460, 400, "金魚すくい", 13, fill="#ffe8b0"))
+    g, e = vignette()
+    defs.append(g)
+    b.append(e)
+    finish("bg_festival", defs, b)
 
 
 # ---------------------------------------------------------------- classroom
@@ -160,7 +270,7 @@ def bg_school():
             lin_grad("board", [(0, "#2f5a44"), (1, "#24483a")]),
             lin_grad("win", [(0, "#8ac8f0"), (1, "#d8f0ff")]),
             lin_grad("beam", [(0, "#fff8d0", 0.55), (1, "#fff8d0", 0)], 0, 0, 1, 1)]
-    bx0, by0, bx1, by1 = 90, 50, 550, 300  # back wall
+    bx0, by0, bx1, by1 = 90, 50, 550, 336  # back wall, most of it the blackboard
     b = [rect(0, 0, W, H, "url(#wall)")]
     # ceiling
     b.append(poly([(0, 0), (W, 0), (bx1, by0), (bx0, by0)], "#e8e2d0"))
@@ -177,31 +287,43 @@ def bg_school():
         pts_ = [(xa, yat(xa, by0 + 20, 40)), (xb, yat(xb, by0 + 20, 40)), (xb, yat(xb, by1 - 60, 300)),
                 (xa, yat(xa, by1 - 60, 300))]
         b.append(poly(pts_, "url(#win)", f'stroke="#f8f4ea" stroke-width="5"'))
-    b.append(poly([(0, 40), (bx0, by0 + 20), (bx0 + 260, by1 + 20), (40, 470)], "url(#beam)"))
+    b.append(poly([(0, 340), (bx0, by1), (bx0 + 300, by1 + 10), (120, 480), (0, 480)], "url(#beam)"))
     # right wall with the door
     b.append(poly([(W, 0), (bx1, by0), (bx1, by1), (W, 380)], "#e4d8bc"))
-    b.append(poly([(575, 100), (620, 80), (620, 350), (575, 318)], "#b88a58", f'stroke="{INK}" stroke-width="2"'))
-    b.append(poly([(582, 120), (612, 106), (612, 180), (582, 186)], "#cfe6f6"))
+    # the sliding door to the corridor, dark wood, its window high up
+    b.append(poly([(bx1, 70), (W, 40), (W, 392), (bx1, 344)], "#5a3a22", f'stroke="{INK}" stroke-width="2"'))
+    b.append(poly([(566, 92), (624, 70), (624, 190), (566, 200)], "#cfe6f6", f'stroke="{INK}" stroke-width="2"'))
+    b.append(ln(595, 82, 595, 196, "#5a3a22", 3))
+    b.append(rect(570, 260, 8, 30, "#2a1a10", 'rx="3"'))
     # back wall, blackboard
     b.append(rect(bx0, by0, bx1 - bx0, by1 - by0, "#efe6cc"))
-    b.append(rect(110, 120, 420, 170, "#8a6a40"))
-    b.append(rect(116, 126, 408, 158, "url(#board)"))
-    b.append(rect(110, 286, 420, 8, "#a8845a"))
-    for x, c in [(180, "#ffffff"), (196, "#ffe070"), (212, "#ff9a9a")]:
-        b.append(rect(x, 282, 12, 4, c))
+    b.append(rect(bx0, 116, bx1 - bx0, by1 - 116, "#7a5a36"))
+    b.append(rect(bx0 + 6, 122, bx1 - bx0 - 12, by1 - 128, "url(#board)"))
+    b.append(rect(bx0, by1 - 8, bx1 - bx0, 8, "#6a4a2a"))
     # faint chalk: a keyboard doodle and lines of practice
     b.append(f'<g opacity="0.35" fill="none" stroke="#ffffff" stroke-width="2">'
              '<rect x="380" y="150" width="120" height="44" rx="6"/>'
              '<path d="M390,162 h100 M390,174 h100 M390,186 h100"/>'
              '<path d="M140,150 q20,-10 40,0 t40,0 M140,176 h90"/></g>')
-    b.append(text(450, 214, "毎日タイピング", 16, fill="#ffffff", extra='opacity="0.4"'))
+    b.append(text(440, 212, "毎日タイピング", 16, fill="#ffffff", extra='opacity="0.4"'))
+    # the newspaper club's room: this week's paper and an extra pinned to the board
+    for x, y, w, title, rot in [(214, 128, 92, "早打新聞", -2), (318, 136, 62, "号外", 3)]:
+        b.append(f'<g transform="rotate({rot} {x + w / 2} {y + 36})">'
+                 f'<rect x="{x}" y="{y}" width="{w}" height="72" fill="#f4f0e4" stroke="{INK}" stroke-width="1.5"/>'
+                 f'<rect x="{x + 4}" y="{y + 4}" width="{w - 8}" height="18" fill="#c8302a"/>')
+        b.append(text(x + w / 2, y + 18, title, 13, fill="#ffffff"))
+        for k in range(5):
+            b.append(rect(x + 6, y + 30 + k * 8, w - 12 - (k % 2) * 16, 3, "#8a8478"))
+        b.append(f'<circle cx="{x + w / 2}" cy="{y + 2}" r="3.5" fill="#e0389a" stroke="{INK}" stroke-width="1"/></g>')
+    b.append(rect(104, 84, 66, 26, "#fffdf4", f'stroke="{INK}" stroke-width="2" rx="3"'))
+    b.append(text(137, 102, "新聞部", 15, fill=INK))
     b.append(rect(290, 64, 60, 44, "#ffffff", f'stroke="{INK}" stroke-width="2" rx="30"'))
     b.append(ln(320, 86, 320, 72, INK, 2) + ln(320, 86, 332, 86, INK, 2))
     # floor
     b.append(poly([(bx0, by1), (bx1, by1), (W, 380), (W, H), (0, H), (0, 380)], "url(#floor)"))
     b.append(floor_lines(320, 160, by1, 480, -500, 1140, 18, "#8a6038", n_rows=7, opacity=0.35))
     # rows of desks, back to front
-    for row, (y, s) in enumerate([(318, 0.45), (346, 0.62), (392, 0.85)]):
+    for row, (y, s) in enumerate([(348, 0.5), (370, 0.66), (408, 0.85)]):
         for k in range(-2, 3):
             if row == 2 and k == 0:
                 continue
@@ -259,15 +381,15 @@ def bg_cafe():
         defs.append(g)
         b.append(e)
     # the counter: dark wood across the middle
-    b.append(poly([(0, 212), (W, 212), (W, 228), (0, 228)], "#c98b5a", f'stroke="{INK}" stroke-width="2"'))
-    b.append(rect(0, 228, W, 118, "url(#counter)"))
+    b.append(poly([(0, 200), (W, 200), (W, 214), (0, 214)], "#c98b5a", f'stroke="{INK}" stroke-width="2"'))
+    b.append(rect(0, 214, W, 132, "url(#counter)"))
     for x in range(20, W, 60):
-        b.append(rect(x, 238, 44, 98, "#ffffff", 'opacity="0.05" rx="4"'))
+        b.append(rect(x, 224, 44, 112, "#ffffff", 'opacity="0.05" rx="4"'))
     for x, c in [(100, "#ffffff"), (160, "#ffd0a0"), (520, "#ffffff")]:
-        b.append(rect(x, 190, 26, 22, c, f'stroke="{INK}" stroke-width="2" rx="4"'))
-        b.append(f'<path d="M{x + 6},186 q4,-8 0,-14 M{x + 16},186 q4,-8 0,-14" fill="none" stroke="#ffffff" '
+        b.append(rect(x, 178, 26, 22, c, f'stroke="{INK}" stroke-width="2" rx="4"'))
+        b.append(f'<path d="M{x + 6},174 q4,-8 0,-14 M{x + 16},174 q4,-8 0,-14" fill="none" stroke="#ffffff" '
                  'stroke-width="2" opacity="0.7"/>')
-    b.append(cat(380, 198, 0.8, "#8a8a8a"))
+    b.append(cat(380, 186, 0.8, "#8a8a8a"))
     # floor tiles in perspective
     b.append(rect(0, 346, W, 134, "url(#floor)"))
     vx, vy = 320, 250
@@ -297,15 +419,25 @@ def bg_ramen():
             lin_grad("steam", [(0, "#ffffff", 0), (0.5, "#ffffff", 0.35), (1, "#ffffff", 0)])]
     b = [rect(0, 0, W, H, "url(#wall)")]
     # menu tags on the back wall
+    # menu tags on the back wall, written top to bottom: the long-vowel mark turns upright and
+    # small kana sit in the upper right of their square, as in vertical writing
     menu = ["らーめん", "みそ", "しお", "ぎょうざ", "チャーシュー", "替え玉"]
+    small = set("ゃゅょャュョっッ")
     for i, m in enumerate(menu):
-        x = 360 + i * 44
-        b.append(rect(x, 56, 36, 120, "#fff6e0", f'stroke="{INK}" stroke-width="2" rx="3"'))
-        for k, ch in enumerate(m[:6]):
-            b.append(text(x + 18, 76 + k * 16, ch, 14, fill="#3a2a20"))
-    # kitchen: pots with steam, the pass-through
-    b.append(rect(0, 150, W, 70, "#c8a070"))
-    b.append(rect(0, 150, W, 8, "#a8804a"))
+        x = 352 + i * 42
+        b.append(rect(x, 56, 36, 138, "#fff6e0", f'stroke="{INK}" stroke-width="2" rx="3"'))
+        for k, ch in enumerate(m):
+            cx, cy = x + 18, 64 + k * 20
+            if ch == "ー":
+                b.append(ln(cx, cy + 4, cx, cy + 16, "#3a2a20", 1.7, 'stroke-linecap="round"'))
+            elif ch in small:
+                b.append(text(cx + 3, cy + 12, ch, 11, fill="#3a2a20"))
+            else:
+                b.append(text(cx, cy + 15, ch, 15, fill="#3a2a20"))
+    # kitchen: pots with steam, the pass-through (left of the menu wall)
+    b.append(rect(0, 150, 340, 70, "#c8a070"))
+    b.append(rect(0, 150, 340, 8, "#a8804a"))
+    b.append(rect(336, 150, 4, 70, "#a8804a"))
     for x in (70, 170, 270):
         b.append(f'<rect x="{x - 36}" y="166" width="72" height="50" rx="6" fill="#b8bcc8" stroke="{INK}" stroke-width="2"/>'
                  f'<rect x="{x - 40}" y="162" width="80" height="10" rx="3" fill="#d8dce6" stroke="{INK}" stroke-width="2"/>')
@@ -315,7 +447,7 @@ def bg_ramen():
     for i in range(8):
         x = i * 82 - 6
         b.append(f'<path d="M{x},0 L{x + 78},0 L{x + 78},46 Q{x + 39},50 {x},46 Z" fill="#c8302a" stroke="#5a1a14" stroke-width="2"/>')
-    b.append(text(160, 32, "早打ラーメン", 22, fill="#ffffff", extra='opacity="0.9"'))
+    b.append(text(160, 32, "麺屋　ゲン", 22, fill="#ffffff", extra='opacity="0.9"'))
     b.append(text(500, 32, "元気一杯", 20, fill="#ffffff", extra='opacity="0.9"'))
     # paper lanterns
     for x in (330, 620):
@@ -349,8 +481,12 @@ def bg_ramen():
 def bg_shrine():
     r = random.Random(5)
     defs = [lin_grad("sky", [(0, "#141040"), (0.6, "#4a2a78"), (1, "#8a5a9a")]),
-            lin_grad("path", [(0, "#5a5070"), (1, "#d8d0c8")]),
-            lin_grad("gravel", [(0, "#2a2440"), (0.42, "#5a5070"), (0.55, "#a8a0b8"), (1, "#cfc8d8")])]
+            '<linearGradient id="path" gradientUnits="userSpaceOnUse" x1="0" y1="250" x2="0" y2="480">'
+            '<stop offset="0" stop-color="#3a3450"/><stop offset="0.37" stop-color="#4a4460"/>'
+            '<stop offset="1" stop-color="#b8b0b8"/></linearGradient>',
+            '<linearGradient id="gravel" gradientUnits="userSpaceOnUse" x1="0" y1="250" x2="0" y2="480">'
+            '<stop offset="0" stop-color="#221e38"/><stop offset="0.37" stop-color="#3a3452"/>'
+            '<stop offset="0.6" stop-color="#7a7290"/><stop offset="1" stop-color="#a8a0b8"/></linearGradient>']
     b = [rect(0, 0, W, H, "url(#sky)")]
     for i in range(70):
         s = r.choice([0.8, 1, 1.2, 1.8])
@@ -371,12 +507,13 @@ def bg_shrine():
         y = 250 + 230 * t
         xl = 300 - 130 * t
         xr = 340 + 130 * t
-        b.append(ln(xl, y, xr, y, "#8a8098", 1.5, 'opacity="0.7"'))
+        b.append(ln(xl, y, xr, y, "#6a6280" if y < 336 else "#8a8098", 1.5, 'opacity="0.7"'))
     # shrine hall in the distance
     b.append(poly([(250, 190), (390, 190), (410, 206), (230, 206)], "#2a1a30"))
     b.append(poly([(220, 190), (320, 150), (420, 190)], "#3a2440", f'stroke="{INK}" stroke-width="2"'))
     b.append(rect(260, 206, 120, 44, "#4a2a3a"))
-    b.append(rect(300, 214, 40, 36, "#ffc070", 'opacity="0.8"'))
+    b.append(rect(300, 214, 40, 36, "#5a3424"))
+    b.append(ln(320, 214, 320, 250, "#2a1a20", 1.5))
     # torii gate in front, drawn in perspective-ish scale
     red, dark = "#d8342c", "#8a1a14"
     b.append(rect(196, 110, 16, 300, red, f'stroke="{INK}" stroke-width="2"'))
@@ -386,19 +523,25 @@ def bg_shrine():
     b.append(rect(304, 112, 32, 30, dark, f'stroke="{INK}" stroke-width="2"'))
     b.append(rect(150, 90, 340, 7, INK))
     # stone lanterns with warm light
-    for x, y, s in [(120, 330, 1.0), (520, 330, 1.0), (240, 262, 0.5), (400, 262, 0.5)]:
-        g, e = light_pool(x, y - 40 * s, 70 * s, 60 * s, f"sl{x}", "#ffc070", 0.5)
-        defs.append(g)
-        b.append(e)
+    for x, y, s in [(84, 412, 1.0), (556, 412, 1.0), (240, 262, 0.5), (400, 262, 0.5)]:
+        lit = s == 1.0
+        if lit:
+            g, e = light_pool(x, y - 40 * s, 70 * s, 60 * s, f"sl{x}", "#ffc070", 0.5)
+            defs.append(g)
+            b.append(e)
+        stone, top = ("#9a9aa8", "#b8b8c4") if lit else ("#4e4c5e", "#5e5c70")
         b.append(f'<g transform="translate({x},{y}) scale({s})" stroke="{INK}" stroke-width="2">'
-                 '<rect x="-8" y="-10" width="16" height="60" fill="#9a9aa8"/>'
-                 '<rect x="-22" y="-20" width="44" height="12" fill="#b8b8c4"/>'
-                 '<rect x="-16" y="-52" width="32" height="32" fill="#b8b8c4"/>'
-                 '<rect x="-9" y="-46" width="18" height="20" fill="#ffc070" stroke="none"/>'
-                 '<polygon points="-28,-52 0,-72 28,-52" fill="#9a9aa8"/></g>')
+                 f'<rect x="-8" y="-10" width="16" height="60" fill="{stone}"/>'
+                 f'<rect x="-22" y="-20" width="44" height="12" fill="{top}"/>'
+                 f'<rect x="-16" y="-52" width="32" height="32" fill="{top}"/>'
+                 f'<rect x="-9" y="-46" width="18" height="20" fill="{"#ffc070" if lit else "#2a2434"}" stroke="none"/>'
+                 f'<polygon points="-28,-52 0,-72 28,-52" fill="{stone}"/></g>')
     # fireflies
     for i in range(14):
-        b.append(f'<circle cx="{r.randint(0, W)}" cy="{r.randint(150, 300)}" r="2" fill="#fff6a0" opacity="0.8"/>')
+        x, y = r.randint(0, W), r.randint(150, 300)
+        if y > 214 and x > 96:
+            y = r.randint(340, 420)
+        b.append(f'<circle cx="{x}" cy="{y}" r="2" fill="#fff6a0" opacity="0.8"/>')
     finish("bg_shrine", defs, b)
 
 
@@ -407,7 +550,9 @@ def bg_shrine():
 def bg_arcade():
     r = random.Random(6)
     defs = [lin_grad("dark", [(0, "#0c0a1a"), (1, "#1a1430")]),
-            lin_grad("carpet", [(0, "#5a4a8a"), (1, "#cfc4ea")])]
+            '<linearGradient id="carpet" gradientUnits="userSpaceOnUse" x1="0" y1="230" x2="0" y2="480">'
+            '<stop offset="0" stop-color="#241c44"/><stop offset="0.42" stop-color="#3a2e62"/>'
+            '<stop offset="1" stop-color="#9a8cc8"/></linearGradient>']
     b = [rect(0, 0, W, H, "url(#dark)")]
     # ceiling neon strips converging
     vx, vy = 320, 200
@@ -417,7 +562,7 @@ def bg_arcade():
     b.append(rect(200, 120, 240, 120, "#141028"))
     b.append(f'<rect x="236" y="140" width="168" height="52" rx="10" fill="none" stroke="#9be22c" stroke-width="4"/>')
     b.append(text(320, 177, "GAME", 30, fill="#d8ff70", extra='letter-spacing="4"'))
-    b.append(text(320, 222, "早打ゲームセンター", 14, fill="#ff8ad0"))
+    b.append(text(320, 212, "早打ゲームセンター", 14, fill="#ff8ad0"))
     # cabinets on both sides in perspective
     for side in (-1, 1):
         for k in range(5):
@@ -443,7 +588,7 @@ def bg_arcade():
     # carpet floor, lighter toward the viewer, with confetti shapes
     b.append(poly([(vx - 20, vy + 30), (vx + 20, vy + 30), (W + 300, H), (-300, H)], "url(#carpet)"))
     for i in range(60):
-        y = r.uniform(300, 480)
+        y = r.uniform(342, 480)
         t = (y - 230) / 250
         x = vx + r.uniform(-1, 1) * 380 * t
         s = 3 + 6 * t
@@ -456,10 +601,10 @@ def bg_arcade():
         else:
             b.append(rect(x, y, s, s * 0.5, col, 'opacity="0.6"'))
     # glow from the cabinets onto the floor
-    g, e = light_pool(90, 420, 160, 60, "ga", "#3ad0ff", 0.25)
+    g, e = light_pool(90, 430, 160, 50, "ga", "#3ad0ff", 0.25)
     defs.append(g)
     b.append(e)
-    g, e = light_pool(550, 420, 160, 60, "gb", "#ff3ab0", 0.25)
+    g, e = light_pool(550, 430, 160, 50, "gb", "#ff3ab0", 0.25)
     defs.append(g)
     b.append(e)
     finish("bg_arcade", defs, b)
@@ -468,78 +613,77 @@ def bg_arcade():
 # ---------------------------------------------------------------- station platform
 
 def bg_station():
+    """早打駅 at night: the lit platform under its canopy, the empty track waiting for the last
+    train, and the night town beyond the fence on the far side."""
     r = random.Random(7)
-    defs = [lin_grad("sky", [(0, "#8ac8f0"), (1, "#fff0d8")]),
-            lin_grad("plat", [(0, "#c8ccc4"), (1, "#eef0ea")]),
-            lin_grad("train", [(0, "#6a7a74"), (0.35, "#52625c"), (1, "#2e3a36")])]
+    defs = [lin_grad("sky", [(0, "#0a0c26"), (0.7, "#1c2050"), (1, "#2e2c5a")]),
+            lin_grad("plat", [(0, "#8a8e96"), (1, "#d6d8d2")]),
+            lin_grad("wall", [(0, "#24283e"), (1, "#161826")])]
     b = [rect(0, 0, W, H, "url(#sky)")]
-    # distant hills and houses above the train
-    b.append('<path d="M0,150 C120,110 260,130 400,124 C500,110 580,118 640,126 L640,170 L0,170 Z" fill="#7ab08a"/>')
-    for i in range(22):
-        x = 10 + i * 29
-        h = r.randint(10, 22)
-        b.append(rect(x, 146 - h + r.randint(-6, 6), 20, h, r.choice(["#fff4e0", "#e8f1ff", "#fbe7ef"]),
-                      f'stroke="{INK}" stroke-width="1"'))
-    # canopy with lights, seen from under it
-    b.append(poly([(0, 0), (W, 0), (W, 34), (0, 58)], "#5c6b66", f'stroke="{INK}" stroke-width="2"'))
+    for i in range(30):
+        b.append(f'<circle cx="{r.randint(0, W)}" cy="{r.randint(40, 130)}" r="1" fill="#ffffff" opacity="0.7"/>')
+    b.append('<path d="M120,74 A16,16 0 1 1 104,96 A13,13 0 1 0 120,74 Z" fill="#fff3b0"/>')
+    # the night town on the hills beyond the track: dark roofs, a few lit windows
+    b.append('<path d="M0,168 C120,136 260,150 400,144 C500,134 580,140 640,146 L640,214 L0,214 Z" fill="#161a36"/>')
+    for i in range(24):
+        x = 6 + i * 27
+        h = r.randint(14, 30)
+        y = 196 - h + r.randint(-8, 6)
+        b.append(rect(x, y, 22, h, r.choice(["#22264a", "#282a50", "#1e2442"]), f'stroke="{INK}" stroke-width="1"'))
+        if r.random() < 0.6:
+            b.append(rect(x + 6, y + 5, 6, 5, "#ffd878", 'opacity="0.85"'))
+    # the far side: a retaining wall with a fence, and the track bed in front of it
+    b.append(rect(0, 206, W, 10, "#2a2e48"))
+    for x in range(0, W, 16):
+        b.append(rect(x, 192, 2, 16, "#3a3e5a"))
+    b.append(rect(0, 194, W, 2, "#3a3e5a"))
+    b.append(rect(0, 216, W, 66, "url(#wall)"))
+    for x in range(0, W, 80):
+        b.append(rect(x, 216, 2, 66, "#0e101c"))
+    b.append(rect(0, 282, W, 64, "#141420"))
+    for k, y in enumerate((296, 326)):
+        b.append(rect(0, y, W, 4, "#4a4a5a"))
+        b.append(rect(0, y, W, 1.5, "#6a6a7a"))
+    for x in range(-20, W, 34):
+        b.append(poly([(x, 304), (x + 22, 304), (x + 26, 322), (x - 4, 322)], "#2a2420"))
+    # a signal at the end of the platform, red until the last train comes in
+    b.append(rect(600, 150, 6, 62, "#2a2e48") + rect(590, 130, 26, 24, "#1a1a24", 'rx="4"'))
+    b.append('<circle cx="603" cy="142" r="6" fill="#ff4a3a"/>')
+    # the canopy with its lights, seen from under it
+    b.append(poly([(0, 0), (W, 0), (W, 34), (0, 58)], "#3a4450", f'stroke="{INK}" stroke-width="2"'))
     for k in range(5):
         x = 40 + k * 140
         y = 56 - x * 24 / W
-        b.append(rect(x, y - 6, 70 - k * 6, 5, "#ffffff", 'opacity="0.95" rx="2"'))
-    # the train along the far side of the track, its far end to the right
-    top = lambda x: 108 + (x / W) * 40
-    bot = lambda x: 346 - (x / W) * 20
-    b.append(poly([(-10, top(-10)), (W + 10, top(W + 10)), (W + 10, bot(W + 10)), (-10, bot(-10))], "url(#train)",
-                  f'stroke="{INK}" stroke-width="2.5"'))
-    x = 6.0
-    k = 0
-    while x < W:
-        w = 78 - x * 0.04
-        t0, b0 = top(x), bot(x)
-        h = b0 - t0
-        if k % 3 == 1:
-            # a door with its window
-            b.append(poly([(x, t0 + h * 0.06), (x + w * 0.7, top(x + w * 0.7) + h * 0.06),
-                           (x + w * 0.7, bot(x + w * 0.7) - h * 0.02), (x, b0 - h * 0.02)], "#48564f",
-                          f'stroke="{INK}" stroke-width="1.5"'))
-            b.append(poly([(x + 6, t0 + h * 0.14), (x + w * 0.7 - 6, top(x + w * 0.7 - 6) + h * 0.14),
-                           (x + w * 0.7 - 6, top(x + w * 0.7 - 6) + h * 0.36), (x + 6, t0 + h * 0.36)], "#bfe6ff",
-                          f'stroke="{INK}" stroke-width="1.5"'))
-        else:
-            b.append(poly([(x, t0 + h * 0.12), (x + w * 0.8, top(x + w * 0.8) + h * 0.12),
-                           (x + w * 0.8, top(x + w * 0.8) + h * 0.4), (x, t0 + h * 0.4)], "#bfe6ff",
-                          f'stroke="{INK}" stroke-width="1.5"'))
-            b.append(poly([(x + 4, t0 + h * 0.14), (x + w * 0.3, top(x + w * 0.3) + h * 0.14),
-                           (x + w * 0.18, top(x + w * 0.18) + h * 0.38), (x + 4, t0 + h * 0.38)], "#ffffff",
-                          'opacity="0.5"'))
-        x += w
-        k += 1
-    def band(v0, v1, col):
-        return poly([(-10, top(-10) + (bot(-10) - top(-10)) * v0), (W + 10, top(W + 10) + (bot(W + 10) - top(W + 10)) * v0),
-                     (W + 10, top(W + 10) + (bot(W + 10) - top(W + 10)) * v1), (-10, top(-10) + (bot(-10) - top(-10)) * v1)],
-                    col)
-    b.append(band(0.46, 0.52, "#2e8a5a"))
-    b.append(band(0.54, 0.56, "#e8c35a"))
+        b.append(rect(x, y - 6, 70 - k * 6, 5, "#fff8e0", 'opacity="0.95" rx="2"'))
+    for x in (30, 330):
+        b.append(rect(x, 44, 10, 306, "#3a4450", f'stroke="{INK}" stroke-width="1.5"'))
     # the station sign hanging from the canopy
     b.append(ln(470, 30, 470, 62, INK, 2) + ln(560, 26, 560, 62, INK, 2))
-    b.append(rect(440, 62, 150, 62, "#ffffff", f'stroke="{INK}" stroke-width="3" rx="4"'))
+    b.append(rect(440, 62, 150, 62, "#f4f4ec", f'stroke="{INK}" stroke-width="3" rx="4"'))
     b.append(rect(440, 104, 150, 20, "#2e8a5a"))
     b.append(text(515, 95, "早打", 28, fill=INK))
     b.append(text(515, 119, "はやうち", 13, fill="#ffffff"))
-    # platform edge, yellow guide blocks and the floor in perspective
-    b.append(rect(0, 346, W, 8, "#3a3a3a"))
-    b.append(poly([(0, 352), (W, 332), (W, H), (0, H)], "url(#plat)"))
-    b.append(poly([(0, 352), (W, 332), (W, 338), (0, 360)], "#ffffff"))
-    b.append(poly([(0, 372), (W, 346), (W, 356), (0, 386)], "#f0d040"))
+    # a departure board under the canopy
+    b.append(rect(170, 70, 130, 44, "#101018", f'stroke="{INK}" stroke-width="2" rx="3"'))
+    b.append(text(235, 88, "最終　道場行", 12, fill="#ffb040"))
+    b.append(text(235, 106, "23:59　1番線", 12, fill="#7ad87a"))
+    # platform edge, the yellow guide blocks and the floor under the lights
+    b.append(rect(0, 346, W, 8, "#1a1a1a"))
+    b.append(poly([(0, 352), (W, 340), (W, H), (0, H)], "url(#plat)"))
+    b.append(poly([(0, 352), (W, 340), (W, 345), (0, 358)], "#f4f4ee"))
+    b.append(poly([(0, 372), (W, 356), (W, 366), (0, 384)], "#e0c030"))
     for i in range(0, W, 16):
-        y = 372 - i * 26 / W
-        b.append(rect(i + 3, y + 3, 8, 6, "#c8a820", 'opacity="0.8"'))
+        y = 373 - i * 16 / W
+        b.append(rect(i + 3, y + 2, 8, 6, "#b09a20", 'opacity="0.8"'))
     for k in range(1, 7):
         y = 386 + k * k * 2.6
-        b.append(ln(0, y, W, y - 20 * (1 - k / 8), "#c8ccc4", 1.5, 'opacity="0.7"'))
+        b.append(ln(0, y, W, y - 12 * (1 - k / 8), "#a8aca6", 1.5, 'opacity="0.7"'))
     for i in range(10):
         xb = -200 + i * 120
-        b.append(ln(xb + 300, 380, xb, H, "#c8ccc4", 1.2, 'opacity="0.6"'))
+        b.append(ln(xb + 300, 384, xb, H, "#a8aca6", 1.2, 'opacity="0.6"'))
+    g, e = light_pool(320, 420, 360, 70, "platlight", "#fff3c8", 0.35)
+    defs.append(g)
+    b.append(e)
     # a bench at the near right
     b.append(f'<g stroke="{INK}" stroke-width="2"><rect x="560" y="414" width="80" height="10" fill="#2e8a5a"/>'
              '<rect x="566" y="424" width="6" height="40" fill="#5c6b66"/><rect x="626" y="424" width="6" height="40" '
@@ -575,14 +719,24 @@ def bg_dojo():
     for x in range(bx0, bx1, 60):
         b.append(rect(x + 4, by0 + 4, 52, by1 - by0 - 8, "#6a4628", 'opacity="0.8"'))
     b.append(f'<ellipse cx="320" cy="150" rx="200" ry="120" fill="url(#glow)"/>')
-    b.append(rect(276, 52, 88, 156, "#f6eed8", f'stroke="{INK}" stroke-width="3"'))
-    b.append(rect(268, 46, 104, 9, "#3a2414") + rect(268, 205, 104, 9, "#3a2414"))
-    for k, ch in enumerate("一打入魂"):
-        b.append(text(320, 88 + k * 35, ch, 32, fill="#1a1410"))
-    b.append(rect(176, 70, 70, 24, "#c8a060", f'stroke="{INK}" stroke-width="2"'))
-    b.append(rect(394, 70, 70, 24, "#c8a060", f'stroke="{INK}" stroke-width="2"'))
-    for x in (196, 226, 414, 444):
-        b.append(f'<path d="M{x},94 l-5,12 l10,0 Z" fill="#ffffff"/>')
+    # the scrolls: the dojo's motto in the middle, the emperor's favourite sayings either side
+    scrolls = [(128, "一騎当千", 52), (204, "天下無双", 52), (320, "一打入魂", 88), (436, "電光石火", 52),
+               (512, "明鏡止水", 52)]
+    for cx, words, w in scrolls:
+        big = w > 60
+        top, bottom = (52, 208) if big else (64, 204)
+        b.append(rect(cx - w / 2, top, w, bottom - top, "#f6eed8", f'stroke="{INK}" stroke-width="3"'))
+        b.append(rect(cx - w / 2 - 8, top - 6, w + 16, 9, "#3a2414") + rect(cx - w / 2 - 8, bottom - 3, w + 16, 9, "#3a2414"))
+        b.append(ln(cx - w / 2, top - 6, cx, top - 22, "#2a1a0c", 1.5) + ln(cx + w / 2, top - 6, cx, top - 22, "#2a1a0c", 1.5))
+        size, step = (32, 35) if big else (26, 32)
+        for k, ch in enumerate(words):
+            b.append(text(cx, top + 36 + k * step if big else top + 30 + k * step, ch, size, fill="#1a1410"))
+    # and on the side walls, in perspective
+    for x0, x1 in ((14, 44), (596, 626)):
+        near = x0 < 320
+        ya = 60 if near else 70
+        yb = 70 if near else 60
+        b.append(poly([(x0, ya), (x1, yb), (x1, yb + 130), (x0, ya + 150)], "#e8dcc0", f'stroke="{INK}" stroke-width="2"'))
     # tatami floor in perspective
     b.append(poly([(bx0, by1), (bx1, by1), (W, 420), (W, H), (0, H), (0, 420)], "url(#tatami)"))
     vx, vy = 320, 120
@@ -638,21 +792,31 @@ def bg_studio():
     b.append(text(70, 150, "しめきり まで あと3日!!", 14, fill="#d8342c", anchor="start"))
     # sticky notes all over the wall
     for i in range(26):
-        x, y = r.randint(0, 630), r.randint(186, 232)
+        x, y = r.randint(0, 630), r.randint(184, 196)
         if i < 12:
             x, y = r.choice([(r.randint(0, 36), r.randint(20, 200)), (r.randint(344, 372), r.randint(20, 200)),
                              (r.randint(612, 630), r.randint(20, 200))])
         col = r.choice(["#ffe14a", "#e0389a", "#6ad0f0", "#b8f070"])
         b.append(f'<rect x="{x}" y="{y}" width="18" height="18" fill="{col}" opacity="0.9" '
                  f'transform="rotate({r.randint(-20, 20)} {x + 9} {y + 9})"/>')
+    # the wall clock between the whiteboard and the window: two in the morning
+    b.append(f'<circle cx="360" cy="58" r="16" fill="#f4f4f8" stroke="#8a8a9a" stroke-width="3"/>')
+    for k in range(12):
+        a = math.radians(k * 30)
+        b.append(ln(360 + 12 * math.sin(a), 58 - 12 * math.cos(a), 360 + 14 * math.sin(a), 58 - 14 * math.cos(a),
+                    "#3a3a44", 1.2))
+    b.append(ln(360, 58, 360 + 7 * math.sin(math.radians(60)), 58 - 7 * math.cos(math.radians(60)), INK, 2.4,
+                'stroke-linecap="round"'))
+    b.append(ln(360, 58, 360, 46, INK, 1.6, 'stroke-linecap="round"'))
     # partition and monitors across the middle (darkish)
-    b.append(rect(0, 236, W, 110, "#24202e"))
+    b.append(rect(0, 216, W, 130, "#24202e"))
+    b.append(rect(0, 216, W, 4, "#3a3446"))
     for x in (30, 190, 350, 510):
         b.append(rect(x, 246, 120, 76, "#0e0c16", f'stroke="#6a6a7a" stroke-width="3" rx="3"'))
         for k in range(6):
             w = r.randint(20, 80)
             col = r.choice(["#e0389a", "#6ad0f0", "#b8f070", "#ffe14a", "#8a8aa0"])
-            b.append(rect(x + 8 + r.randint(0, 16), 254 + k * 10, w, 4, col, 'opacity="0.75"'))
+            b.append(rect(x + 8 + r.randint(0, 16), 254 + k * 10, w, 4, col, 'opacity="0.35"'))
         b.append(rect(x + 52, 322, 16, 18, "#6a6a7a"))
         g, e = light_pool(x + 60, 290, 90, 50, f"mon{x}", "#6ad0f0", 0.18)
         defs.append(g)
@@ -677,6 +841,24 @@ def bg_studio():
     finish("bg_studio", defs, b)
 
 
+# ---------------------------------------------------------------- battle lines
+
+def duel(name, player, opponent):
+    """The battle screen as the fight is about to begin, for the lines the two fighters say
+    before it: the battle frame with both stand pictures, both name plates and full hit-point
+    rows. It is drawn from the pictures themselves (the build renders them in), so that it
+    always shows the fighters as they look in the battle."""
+    b = ['<image x="0" y="0" width="640" height="480" href="frame.svg"/>',
+         f'<image x="0" y="83" width="315" height="260" href="{player}_stand.svg"/>',
+         f'<image x="326" y="83" width="315" height="260" href="{opponent}_stand.svg"/>',
+         f'<image x="75" y="50" width="200" height="30" href="{player}_name.svg"/>',
+         f'<image x="390" y="50" width="200" height="30" href="{opponent}_name.svg"/>']
+    for i in range(14):
+        b.append(f'<image x="{290 - 21 * i}" y="15" width="21" height="25" href="notetip.svg"/>')
+        b.append(f'<image x="{330 + 21 * i}" y="15" width="21" height="25" href="notetip.svg"/>')
+    finish(name, [], b)
+
+
 def all_backgrounds():
     bg_town()
     bg_school()
@@ -687,3 +869,5 @@ def all_backgrounds():
     bg_station()
     bg_dojo()
     bg_studio()
+    bg_festival()
+    duel("duel_ch7", "s0a", "ch7")

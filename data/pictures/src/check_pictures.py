@@ -3,7 +3,9 @@
 
 Sizes, opaque pictures fully opaque, keyed pictures transparent where the pipeline takes the
 key colour from (top-left for copies, bottom-left for decoders), wink patches without partly
-transparent pixels, and keys.txt naming exactly the keyed pictures.  Exit status 1 on a fault.
+transparent pixels, keys.txt naming exactly the keyed pictures, and white narration readable over
+every background (`check_pictures.py --narration` checks only that, and prints each background's
+lowest contrast).  Exit status 1 on a fault.
 """
 
 import os
@@ -17,7 +19,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PICS = os.path.normpath(os.path.join(HERE, ".."))
 FIGHTERS = ["s0a", "s0a2", "ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "ch7", "ks03"]
 POSES = ["stand", "win", "lose", "damage", "attack", "special"]
-BACKGROUNDS = ["town", "school", "cafe", "ramen", "shrine", "arcade", "station", "dojo", "studio"]
+BACKGROUNDS = ["town", "school", "cafe", "ramen", "shrine", "arcade", "station", "dojo", "studio", "festival"]
+# The battle screen before a fight, for the fighters' lines (black text in the word box).
+DUELS = ["duel_ch7"]
+# White narration (#middle) is drawn from (100, 220) in up to five lines 23 pixels apart with a
+# 20-pixel font, to the right edge of the screen: over that area every pixel of a background must
+# leave white text a contrast of at least 4.5 : 1.
+NARRATION_AREA = (100, 220, 640, 332)
+NARRATION_CONTRAST = 4.5
 
 
 def expected():
@@ -29,6 +38,8 @@ def expected():
         e[n] = (315, 260, "decoder")
     for b in BACKGROUNDS:
         e["bg_" + b] = (640, 480, "opaque")
+    for d in DUELS:
+        e[d] = (640, 480, "opaque")
     for f in FIGHTERS:
         for p in POSES:
             e[f"{f}_{p}"] = (315, 260, "opaque")
@@ -119,7 +130,42 @@ def check_winks(present):
     return faults
 
 
+def _linear(c):
+    c /= 255.0
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+LINEAR = [_linear(i) for i in range(256)]
+
+
+def white_contrast(rgb):
+    """The contrast ratio of white text over a pixel (relative luminance, 1.05 / (L + 0.05))."""
+    r, g, b = rgb
+    lum = 0.2126 * LINEAR[r] + 0.7152 * LINEAR[g] + 0.0722 * LINEAR[b]
+    return 1.05 / (lum + 0.05)
+
+
+def check_narration(name, rgb):
+    """The lowest contrast of white narration over the narration area, as a fault or None."""
+    x0, y0, x1, y1 = NARRATION_AREA
+    worst, where, low = None, None, 0
+    for y in range(y0, y1):
+        row = rgb[y]
+        for x in range(x0, x1):
+            c = white_contrast(row[x])
+            if c < NARRATION_CONTRAST:
+                low += 1
+            if worst is None or c < worst:
+                worst, where = c, (x, y)
+    if worst < NARRATION_CONTRAST:
+        return (f"{name}: white narration has a contrast of only {worst:.2f} : 1 at {where} "
+                f"({low} pixels of the narration area below {NARRATION_CONTRAST} : 1)")
+    return None
+
+
 def main():
+    if sys.argv[1:] == ["--narration"]:
+        return narration_only()
     faults = []
     exp = expected()
     present = {n[:-4] for n in os.listdir(PICS) if n.endswith(".svg")}
@@ -143,10 +189,14 @@ def main():
             w0, h0, kind = exp[n]
             png = os.path.join(tmp, n + ".png")
             subprocess.run(["rsvg-convert", os.path.join(PICS, n + ".svg"), "-o", png], check=True)
-            w, h, alpha = read_png(png)
+            w, h, alpha, rgb = read_png(png, colours=True)
             if (w, h) != (w0, h0):
                 faults.append(f"{n}: {w}x{h}, should be {w0}x{h0}")
                 continue
+            if n.startswith("bg_"):
+                fault = check_narration(n, rgb)
+                if fault:
+                    faults.append(fault)
             if kind == "opaque":
                 if any(a != 255 for row in alpha for a in row):
                     faults.append(f"{n}: not fully opaque")
@@ -166,6 +216,29 @@ def main():
     for fl in faults:
         print(fl)
     print(f"{len(present & set(exp))} pictures checked, {len(faults)} faults")
+    return 1 if faults else 0
+
+
+def narration_only():
+    """Only the narration contrast of every background, with each one's lowest contrast."""
+    faults = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for b in BACKGROUNDS:
+            n = "bg_" + b
+            if not os.path.exists(os.path.join(PICS, n + ".svg")):
+                faults.append(f"{n}: missing")
+                continue
+            png = os.path.join(tmp, n + ".png")
+            subprocess.run(["rsvg-convert", os.path.join(PICS, n + ".svg"), "-o", png], check=True)
+            _, _, _, rgb = read_png(png, colours=True)
+            x0, y0, x1, y1 = NARRATION_AREA
+            lowest = min(white_contrast(rgb[y][x]) for y in range(y0, y1) for x in range(x0, x1))
+            print(f"{n}: lowest contrast of white narration {lowest:.2f} : 1")
+            fault = check_narration(n, rgb)
+            if fault:
+                faults.append(fault)
+    for fl in faults:
+        print(fl)
     return 1 if faults else 0
 
 

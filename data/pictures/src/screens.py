@@ -3,7 +3,7 @@
 import math
 import random
 
-from svgkit import (INK, bold_text, burst, doc, f, keycap, lin_grad, pts, rad_grad, rays, sparkle,
+from svgkit import (FONT_PROPORTIONAL, INK, bold_text, burst, doc, f, keycap, lin_grad, pts, rad_grad, rays, sparkle,
                     star, text, write)
 
 
@@ -13,8 +13,11 @@ def logo():
             keycap(70, 22, 22, "T", face="#e8fbff", side="#4fb3c4", ink="#0b1d24", sw=1.6),
             keycap(98, 22, 22, "A", face="#fff1e2", side="#f0913a", ink="#0b1d24", sw=1.6),
             keycap(126, 22, 22, "B", face="#e8fbff", side="#4fb3c4", ink="#0b1d24", sw=1.6),
-            bold_text(98, 72, "Tavine～", 36, fill="#ffffff", outline="#2aa7b8", ow=5),
-            '<rect x="38" y="82" width="120" height="3" rx="1.5" fill="#f0913a"/>']
+            # the proportional face at this size keeps the e's opening open under a thin outline
+            # (the fixed-width one closes it, and the name reads "Tavinθ")
+            text(98, 76, "Tavine～", 44, fill="#2aa7b8", stroke="#2aa7b8", sw=3, family=FONT_PROPORTIONAL),
+            text(98, 76, "Tavine～", 44, fill="#ffffff", family=FONT_PROPORTIONAL),
+            '<rect x="38" y="84" width="120" height="3" rx="1.5" fill="#f0913a"/>']
     write("logo", doc(196, 96, "\n".join(body)))
 
 
@@ -230,8 +233,8 @@ def frame():
     b.append('<rect x="16" y="443" width="624" height="21" fill="url(#track)"/>')
     for i in range(1, 16):
         b.append(f'<rect x="{16 + 40 * i}" y="443" width="1" height="21" fill="#4c4058"/>')
-    b.append(text(22, 478, "TIME", 11, fill="#f0c040", anchor="start"))
-    b.append(text(618, 478, "TYPE THE READING!", 11, fill="#8fa3c8", anchor="end"))
+    b.append(text(22, 479, "のこり時間", 12, fill="#f0c040", anchor="start"))
+    b.append(text(618, 479, "読みをローマ字で打とう！", 12, fill="#8fa3c8", anchor="end"))
     write("frame", doc(640, 480, "\n".join(b), defs))
 
 

@@ -5,6 +5,7 @@ import os
 
 OUT_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 FONT = "IPAGothic"
+FONT_PROPORTIONAL = "IPAPGothic"  # the same family with proportional Latin letters
 INK = "#2b2233"  # the outline colour shared by every picture
 
 
