@@ -71,7 +71,7 @@ sleep 0.5
 title="$(xdotool getwindowname "$wid")"
 [[ "$title" == "Tavine～" ]] && pass "window title is $title" || fail "window title is '$title', not 'Tavine～'"
 
-if xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q "Icon (32 x 32)"; then
+if xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep "Icon (32 x 32)" >/dev/null; then
   pass "the window carries the 32 x 32 icon"
 else
   fail "the window has no 32 x 32 icon"
