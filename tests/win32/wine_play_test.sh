@@ -106,18 +106,23 @@ picture_has() { shot "$1" && (($(colours "$1" "$wx" $((wy + bar)) 640 480) > $2)
 
 until_true "the logo did not show" picture_has logo 1
 log "ok: the logo shows"
-# The title: the menu box with its two entries is dark and has white text.
-menu_box() { shot title && (($(colours title $((wx + 150)) $((wy + bar + 300)) 190 50) > 8)); }
+# The title: the menu box with its two entries, and the wipe that brings it
+# in over: two screenshots in a row the same.
+menu_box() {
+  [[ -f "$shots/title.png" ]] && mv "$work/title.xwd" "$work/before.xwd"
+  shot title && (($(colours title $((wx + 150)) $((wy + bar + 300)) 190 50) > 8)) && [[ -f "$work/before.xwd" ]] &&
+    "$probe" "$work/title.xwd" diff "$work/before.xwd" "$wx" $((wy + bar)) 640 480 | awk '{exit !($1 == 0)}'
+}
 until_true "the title screen did not show" menu_box
 log "ok: the title screen shows"
 
 # ---------------------------------------------------------------- the menu from the keyboard
 xdotool windowfocus "$wid" 2>/dev/null
-xdotool key --window "$wid" alt+m
+xdotool key --window "$wid" alt+m 2>/dev/null
 menu_open() { shot menu_open && "$probe" "$work/menu_open.xwd" diff "$work/title.xwd" "$wx" $((wy + bar)) 200 100 | awk '{exit !($1 > 200)}'; }
 until_true "Alt+M did not open the main menu" menu_open
 log "ok: Alt+M opens the main menu"
-xdotool key --window "$wid" Escape Escape
+xdotool key --window "$wid" Escape Escape 2>/dev/null
 menu_closed() { shot menu_closed && "$probe" "$work/menu_closed.xwd" diff "$work/title.xwd" "$wx" $((wy + bar)) 200 100 | awk '{exit !($1 < 50)}'; }
 until_true "Escape did not close the main menu" menu_closed
 
@@ -128,9 +133,9 @@ progress() { [[ -s "$game/sa" ]] && (($(od -An -tu1 -N1 "$game/sa") > 0)); }
 until progress; do
   ((SECONDS < deadline)) || die "the first chapter was not won (sa holds $(od -An -tu1 -N1 "$game/sa" 2>/dev/null))"
   kill -0 "$game_pid" 2>/dev/null || die "the game ended during the story"
-  xdotool key --window "$wid" Return
+  xdotool key --window "$wid" Return 2>/dev/null
   sleep 0.5
-  xdotool type --window "$wid" --delay 60 neko
+  xdotool type --window "$wid" --delay 60 neko 2>/dev/null
   sleep 0.5
 done
 shot chapter_won
@@ -139,9 +144,9 @@ log "ok: the first chapter is won and \"sa\" holds $(od -An -tu1 -N1 "$game/sa")
 # ---------------------------------------------------------------- quitting
 # The closing event and the title follow; the menu's last item ends the game.
 sleep 1
-xdotool key --window "$wid" alt+m
+xdotool key --window "$wid" alt+m 2>/dev/null
 sleep 1
-xdotool key --window "$wid" Up Return
+xdotool key --window "$wid" Up Return 2>/dev/null
 for _ in $(seq 100); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.3

@@ -51,6 +51,11 @@ void win32OpenMenuBar(wchar_t letter) {
         return;
     }
     win32ApplyChecks();
+    // The letter's own character message is still queued: the menu would
+    // take it as a second press and choose the first item.
+    MSG pending;
+    while (PeekMessageW(&pending, state.window, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE)) {
+    }
     SendMessageW(state.window, WM_SYSCOMMAND, SC_KEYMENU, letter);
 }
 

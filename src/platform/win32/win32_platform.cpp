@@ -209,7 +209,15 @@ void win32Push(const PlatformEvent& event, bool closeKey) {
 }
 
 void win32EnterModal() { ++state.modalDepth; }
-void win32LeaveModal() { state.modalDepth = std::max(0, state.modalDepth - 1); }
+
+// A menu's or a box's own loop takes the keys while it is open, the release
+// of Alt among them: the game hears of it now, or Alt would stay held.
+void win32LeaveModal() {
+    state.modalDepth = std::max(0, state.modalDepth - 1);
+    if (state.modalDepth == 0 && state.altDown && (GetAsyncKeyState(VK_MENU) & 0x8000) == 0) {
+        releaseAlt();
+    }
+}
 
 LRESULT CALLBACK win32WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window != state.window) {
