@@ -12,6 +12,7 @@ TAVINE_PACKAGES=(
   fonts-ipafont-gothic timgm6mb-soundfont
   librsvg2-bin abcmidi sox gzip tar
   xvfb xdotool x11-utils x11-apps
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
 )
 
 tavine_install_packages() {

@@ -125,17 +125,25 @@ log "ok: Alt+M opens the main menu"
 xdotool key --window "$wid" Escape Escape 2>/dev/null
 menu_closed() { shot menu_closed && "$probe" "$work/menu_closed.xwd" diff "$work/title.xwd" "$wx" $((wy + bar)) 200 100 | awk '{exit !($1 < 50)}'; }
 until_true "Escape did not close the main menu" menu_closed
+log "ok: Escape closes it again"
 
 # ---------------------------------------------------------------- the first chapter
-# Enter moves the title, the list and the story on; in the fight Enter is a
-# miss that only costs time, which the slow clock gives plenty of.
+# Enter moves the title, the list and the story on; in the fight only the
+# word is typed (Enter would be a miss, and misses take the word's time). The
+# battle frame is known by its dark blue border left and right of the word box.
 progress() { [[ -s "$game/sa" ]] && (($(od -An -tu1 -N1 "$game/sa") > 0)); }
+in_battle() {
+  shot story && [[ "$("$probe" "$work/story.xwd" probe $((wx + 10)) $((wy + bar + 431)) $((wx + 630)) $((wy + bar + 390)))" == "29 39 67
+29 39 67" ]]
+}
 until progress; do
   ((SECONDS < deadline)) || die "the first chapter was not won (sa holds $(od -An -tu1 -N1 "$game/sa" 2>/dev/null))"
   kill -0 "$game_pid" 2>/dev/null || die "the game ended during the story"
-  xdotool key --window "$wid" Return 2>/dev/null
-  sleep 0.5
-  xdotool type --window "$wid" --delay 60 neko 2>/dev/null
+  if in_battle; then
+    xdotool type --window "$wid" --delay 60 neko 2>/dev/null
+  else
+    xdotool key --window "$wid" Return 2>/dev/null
+  fi
   sleep 0.5
 done
 shot chapter_won
