@@ -18,6 +18,7 @@ TAVINE_TEST_PACKAGES=(
   clang libgtest-dev libgmock-dev libbenchmark-dev
   lintian appstream desktop-file-utils file
   xvfb xdotool x11-utils x11-apps
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
 )
 
 # tavine_install_packages play|test: installs the packages of that list

@@ -342,7 +342,7 @@ TEST_F(MemberStreamTest, CorruptDataCutsTheMemberOffAfterItsGoodBytes) {
 TEST_F(MemberStreamTest, TruncatedMembersDeliverWhatTheyHold) {
     const std::string data = noise(60000, 8) + pictureLike(60000, 9);
     const std::string whole = gzipMember(data, GzipOptions{});
-    for (size_t cut : {11ul, 500ul, 1024ul, 1500ul, 20000ul, whole.size() - 8 - 5}) {
+    for (size_t cut : std::initializer_list<size_t>{11, 500, 1024, 1500, 20000, whole.size() - 8 - 5}) {
         SCOPED_TRACE(cut);
         streamDestroy(stream);
         create({{"m", whole.substr(0, cut)}});

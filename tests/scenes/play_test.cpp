@@ -7,7 +7,9 @@
 #include "scenes/progress.h"
 #include "support/play_driver.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -55,7 +57,11 @@ TEST_F(PlayTest, ABundledGameIsPlayedThroughEveryChapterExtraAndStaffScene) {
         GTEST_SKIP() << "no built game data in " << data;
     }
     for (const char* name : {"ga", "wa", "ta", "type"}) {
+#ifdef _WIN32
+        std::filesystem::copy_file(data / name, name); // links need rights a player may not have
+#else
         ASSERT_EQ(symlink((data / name).c_str(), name), 0) << name;
+#endif
     }
     std::vector<PlayGoal> plan;
     for (int32_t chapter = 0; chapter < 7; ++chapter) {

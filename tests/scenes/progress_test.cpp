@@ -7,13 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -92,6 +97,7 @@ TEST(ProgressTest, NoScratchFileIsLeftBehind) {
     EXPECT_EQ(fileBytes("sa.new"), "<missing>");
 }
 
+#ifndef _WIN32
 TEST(ProgressTest, AFileThatCannotBeReadIsNotReplaced) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root reads every file";
@@ -151,5 +157,51 @@ TEST(ProgressTest, AKillAtAnyMomentLeavesTheOldOrTheNewValue) {
     RecordProperty("killed_before_the_last_write", interrupted);
     std::printf("killed before the last write in %d of 200 rounds\n", interrupted);
 }
+
+#else
+// On Windows the writer is this test program itself, started again to run
+// only the disabled test below, and ended with TerminateProcess.
+TEST(ProgressTest, DISABLED_ChildRaisesTheProgressUntilKilled) {
+    const char* start = std::getenv("TAVINE_PROGRESS_START");
+    ASSERT_NE(start, nullptr);
+    for (int value = std::atoi(start) + 1; value <= 255; ++value) {
+        raiseProgress(value);
+    }
+    Sleep(INFINITE);
+}
+
+TEST(ProgressTest, AKillAtAnyMomentLeavesTheOldOrTheNewValue) {
+    TempDir dir;
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delay(0, 40); // milliseconds
+    int interrupted = 0;
+    for (int round = 0; round < 20; ++round) {
+        const int start = round * 5;
+        ASSERT_TRUE(dir.write("sa", std::string(1, static_cast<char>(start))));
+        SetEnvironmentVariableW(L"TAVINE_PROGRESS_START", std::to_wstring(start).c_str());
+        std::wstring command = L"\"" + std::wstring(self) +
+                               L"\" --gtest_also_run_disabled_tests"
+                               L" --gtest_filter=ProgressTest.DISABLED_ChildRaisesTheProgressUntilKilled";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child{};
+        ASSERT_TRUE(CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                   &startup, &child));
+        Sleep(static_cast<DWORD>(delay(random)));
+        TerminateProcess(child.hProcess, 9);
+        WaitForSingleObject(child.hProcess, INFINITE);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        const std::string bytes = fileBytes("sa");
+        ASSERT_EQ(bytes.size(), 1u) << "round " << round << ": " << (bytes == "<missing>" ? "missing" : "empty");
+        const int value = static_cast<uint8_t>(bytes[0]);
+        ASSERT_GE(value, start) << "round " << round;
+        interrupted += value < 255 ? 1 : 0;
+    }
+    std::printf("killed before the last write in %d of 20 rounds\n", interrupted);
+}
+#endif
 
 } // namespace

@@ -9,7 +9,11 @@
 #include "support/tar_writer.h"
 #include "support/temp_dir.h"
 
+#ifdef _WIN32
+#include "platform/common/text_codec.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -17,6 +21,12 @@
 namespace {
 
 std::string fromCp932(const std::string& bytes) {
+#ifdef _WIN32
+    // Windows has no iconv: the code page conversion, with no character replaced.
+    const std::string out = textCp932ToUtf8(bytes.data(), bytes.size());
+    EXPECT_EQ(out.find("\xEF\xBF\xBD"), std::string::npos) << "not valid CP932";
+    return out;
+#else
     iconv_t cd = iconv_open("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         ADD_FAILURE() << "no CP932 converter";
@@ -32,6 +42,7 @@ std::string fromCp932(const std::string& bytes) {
     iconv_close(cd);
     out.resize(out.size() - outLeft);
     return out;
+#endif
 }
 
 struct MenusTest : ShellFixture {

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "platform/common/text_codec.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <cstring>
 #include <algorithm>
@@ -18,6 +22,12 @@
 namespace {
 
 std::string fromCp932(const std::string& bytes) {
+#ifdef _WIN32
+    // Windows has no iconv: the code page conversion, with no character replaced.
+    const std::string out = textCp932ToUtf8(bytes.data(), bytes.size());
+    EXPECT_EQ(out.find("\xEF\xBF\xBD"), std::string::npos) << "not valid CP932";
+    return out;
+#else
     iconv_t cd = iconv_open("UTF-8", "CP932");
     EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -33,6 +43,7 @@ std::string fromCp932(const std::string& bytes) {
     iconv_close(cd);
     EXPECT_NE(r, static_cast<size_t>(-1)) << "not valid CP932";
     return std::string(out.data(), static_cast<size_t>(outp - out.data()));
+#endif
 }
 
 struct Expected {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,9 +28,19 @@ protected:
         kanaTableReset();
         // The game reads the table in CP932; convert the UTF-8 source the way
         // the data build does.
+#ifdef _WIN32
+        // No iconv on Windows: the table as the data build made it.
+        const std::string built = TAVINE_DATA_DIR "/type";
+        std::ifstream in(built, std::ios::binary);
+        if (!in) {
+            GTEST_SKIP() << "no built game data in " << TAVINE_DATA_DIR;
+        }
+        std::ofstream(dir.file("type"), std::ios::binary) << in.rdbuf();
+#else
         const std::string command =
             "iconv -f UTF-8 -t CP932 '" TAVINE_SOURCE_DIR "/data/type' > '" + dir.file("type") + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
+#endif
         ASSERT_EQ(kanaTableLoad(), 1);
         ASSERT_GT(kanaTableEntryCount(), 0);
     }

@@ -1,0 +1,84 @@
+#pragma once
+// Between the parts of the Windows backend. win32_platform.cpp owns the
+// state: the event queue, the window procedure, timers and modal loops;
+// win32_window.cpp the window, its picture and full screen; win32_menu.cpp the
+// menu bar, the pop-up and message boxes; win32_audio.cpp effects and music.
+
+#include "platform/platform.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+constexpr int32_t WIN32_GAME_WIDTH = 640;
+constexpr int32_t WIN32_GAME_HEIGHT = 480;
+
+struct Win32Queued {
+    PlatformEvent event;
+    bool closeKey = false; // Alt+F4: closes the window unless the game handles it
+};
+
+struct Win32State {
+    bool initialised = false;
+    std::string lastError;
+    HINSTANCE instance = nullptr;
+
+    HWND window = nullptr;
+    PlatformWindowProc proc = nullptr;
+    bool destroying = false;
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+
+    const PlatformMenu* menuBar = nullptr;
+    HMENU menuHandle = nullptr;
+    bool menuBarAttached = false;
+    std::map<int32_t, bool> checks;
+
+    std::vector<uint8_t> picture; // the last presented picture: 24-bit rows bottom-up
+    std::deque<Win32Queued> queue;
+    bool paintPending = false;
+    bool quitPosted = false;
+    int32_t exitCode = 0;
+    std::set<int32_t> timers;
+    std::vector<int32_t> pendingTimers;
+    int32_t modalDepth = 0; // menus and message boxes open
+
+    bool altDown = false;
+    bool altAlone = false;
+    wchar_t highSurrogate = 0;
+
+    bool fullScreen = false;
+    WINDOWPLACEMENT savedPlacement{};
+    LONG_PTR savedStyle = 0;
+};
+
+Win32State& win32State();
+
+// win32_platform.cpp
+int win32Deliver(const PlatformEvent& event);
+void win32DeliverPaint();
+void win32Push(const PlatformEvent& event, bool closeKey = false);
+// Runs `modal` (a menu, a pop-up, a message box) with timers and paints
+// delivered straight to the game while it is open.
+void win32EnterModal();
+void win32LeaveModal();
+LRESULT CALLBACK win32WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// win32_window.cpp
+void win32DrawPicture(HDC dc);
+bool win32ClientToGame(int32_t x, int32_t y, int32_t* gx, int32_t* gy, bool clamp);
+void win32DestroyWindowObjects();
+
+// win32_menu.cpp
+HMENU win32BuildMenuBar(const PlatformMenu* menu);
+void win32ApplyChecks();
+void win32OpenMenuBar(wchar_t letter);
+
+// win32_audio.cpp
+void win32AudioShutdown();
+void win32MusicNotify(WPARAM flags);

@@ -1,0 +1,447 @@
+// The Windows backend's core: start and end, the clock, the window procedure
+// that turns Windows messages into the game's events, the queue the frame
+// loop fetches them from, timers, and the modal loops of menus and message
+// boxes, during which timers and paints go straight to the game.
+#include "platform/common/text_raster.h"
+#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_text_codec.h"
+
+#include <imm.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+const wchar_t WINDOW_CLASS[] = L"TavineGameWindow";
+
+Win32State state;
+volatile LONG closeSignalled = 0;
+
+// Ctrl+C, Ctrl+Break and the console's close ask the game to close, as the
+// signals do on the other desktops.
+BOOL WINAPI onConsoleControl(DWORD) {
+    InterlockedExchange(&closeSignalled, 1);
+    return TRUE;
+}
+
+int32_t mapVirtualKey(WPARAM key) {
+    switch (key) {
+    case VK_RETURN:
+        return PLATFORM_KEY_RETURN;
+    case VK_ESCAPE:
+        return PLATFORM_KEY_ESCAPE;
+    case VK_SPACE:
+        return PLATFORM_KEY_SPACE;
+    case VK_UP:
+        return PLATFORM_KEY_UP;
+    case VK_DOWN:
+        return PLATFORM_KEY_DOWN;
+    case VK_LEFT:
+        return PLATFORM_KEY_LEFT;
+    case VK_RIGHT:
+        return PLATFORM_KEY_RIGHT;
+    case VK_F10:
+        return PLATFORM_KEY_F10;
+    case VK_MENU:
+        return PLATFORM_KEY_ALT;
+    default:
+        break;
+    }
+    if (key >= 'A' && key <= 'Z') {
+        return PLATFORM_KEY_LETTER_A + static_cast<int32_t>(key - 'A');
+    }
+    return PLATFORM_KEY_OTHER;
+}
+
+void pushClose() {
+    PlatformEvent close;
+    close.type = PLATFORM_EVENT_CLOSE;
+    win32Push(close);
+}
+
+void releaseAlt() {
+    if (state.altDown) {
+        state.altDown = false;
+        state.altAlone = false;
+        PlatformEvent up;
+        up.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
+        up.key = PLATFORM_KEY_ALT;
+        win32Push(up);
+    }
+}
+
+void keyDown(WPARAM key, LPARAM flags, bool system) {
+    const bool repeat = (flags & (1 << 30)) != 0;
+    PlatformEvent event;
+    event.key = mapVirtualKey(key);
+    if (key == VK_MENU) {
+        if (!repeat) {
+            state.altAlone = !state.altDown;
+        }
+        state.altDown = true;
+        event.type = PLATFORM_EVENT_SYSTEM_KEY_DOWN;
+    } else if (state.altDown || (system && key != VK_F10)) {
+        state.altAlone = false;
+        event.type = PLATFORM_EVENT_SYSTEM_KEY_DOWN;
+    } else {
+        // F10 alone comes as a system key on Windows; the game takes it as a key.
+        event.type = PLATFORM_EVENT_KEY_DOWN;
+    }
+    win32Push(event, event.type == PLATFORM_EVENT_SYSTEM_KEY_DOWN && key == VK_F4);
+}
+
+void character(wchar_t unit) {
+    if (state.altDown) {
+        return;
+    }
+    int32_t point = unit;
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        state.highSurrogate = unit;
+        return;
+    }
+    if (unit >= 0xDC00 && unit < 0xE000) {
+        if (state.highSurrogate == 0) {
+            return;
+        }
+        point = 0x10000 + ((state.highSurrogate - 0xD800) << 10) + (unit - 0xDC00);
+    }
+    state.highSurrogate = 0;
+    PlatformEvent event;
+    event.type = PLATFORM_EVENT_CHARACTER;
+    event.character = point;
+    win32Push(event);
+}
+
+void timerCame(int32_t id) {
+    if (state.timers.count(id) == 0) {
+        return;
+    }
+    if (state.modalDepth > 0) {
+        PlatformEvent timer;
+        timer.type = PLATFORM_EVENT_TIMER;
+        timer.timerId = id;
+        win32Deliver(timer);
+        if (state.paintPending) {
+            win32DeliverPaint();
+        }
+        return;
+    }
+    if (std::find(state.pendingTimers.begin(), state.pendingTimers.end(), id) == state.pendingTimers.end()) {
+        state.pendingTimers.push_back(id);
+    }
+}
+
+// What a desktop does with an event the game left to it.
+void defaultProcessing(const PlatformEvent& event) {
+    switch (event.type) {
+    case PLATFORM_EVENT_CLOSE:
+        platformDestroyWindow();
+        break;
+    case PLATFORM_EVENT_SYSTEM_KEY_DOWN:
+        if (event.key >= PLATFORM_KEY_LETTER_A && event.key < PLATFORM_KEY_LETTER_A + 26) {
+            state.altAlone = false;
+            win32OpenMenuBar(static_cast<wchar_t>('a' + (event.key - PLATFORM_KEY_LETTER_A)));
+        } else if (event.key == PLATFORM_KEY_F10) {
+            win32OpenMenuBar(0);
+        }
+        break;
+    case PLATFORM_EVENT_SYSTEM_KEY_UP:
+        if (event.key == PLATFORM_KEY_ALT && state.altAlone) {
+            state.altAlone = false;
+            win32OpenMenuBar(0);
+        }
+        state.altAlone = false;
+        break;
+    case PLATFORM_EVENT_KEY_DOWN:
+        if (event.key == PLATFORM_KEY_F10) {
+            win32OpenMenuBar(0);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Moves Windows' messages through the window procedure until one gives the
+// game something to dispatch.
+void fetchMessages() {
+    if (InterlockedExchange(&closeSignalled, 0) != 0) {
+        pushClose();
+    }
+    if (!state.queue.empty() || !state.initialised) {
+        return;
+    }
+    MSG message;
+    while (state.queue.empty() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            continue; // the game ends through its own quit request
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+} // namespace
+
+Win32State& win32State() { return state; }
+
+int win32Deliver(const PlatformEvent& event) {
+    if (state.window == nullptr || state.proc == nullptr) {
+        return 1;
+    }
+    return state.proc(event);
+}
+
+void win32DeliverPaint() {
+    state.paintPending = false;
+    PlatformEvent paint;
+    paint.type = PLATFORM_EVENT_PAINT;
+    win32Deliver(paint);
+}
+
+void win32Push(const PlatformEvent& event, bool closeKey) {
+    Win32Queued queued;
+    queued.event = event;
+    queued.closeKey = closeKey;
+    state.queue.push_back(queued);
+}
+
+void win32EnterModal() { ++state.modalDepth; }
+
+// A menu's or a box's own loop takes the keys while it is open, the release
+// of Alt among them: the game hears of it now, or Alt would stay held.
+void win32LeaveModal() {
+    state.modalDepth = std::max(0, state.modalDepth - 1);
+    if (state.modalDepth == 0 && state.altDown && (GetAsyncKeyState(VK_MENU) & 0x8000) == 0) {
+        releaseAlt();
+    }
+}
+
+LRESULT CALLBACK win32WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window != state.window) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        win32DrawPicture(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // the picture covers the whole client area
+    case WM_CLOSE:
+        pushClose();
+        return 0;
+    case WM_KEYDOWN:
+        keyDown(wParam, lParam, false);
+        return 0;
+    case WM_SYSKEYDOWN:
+        keyDown(wParam, lParam, true);
+        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (wParam == VK_MENU && state.altDown && (GetKeyState(VK_MENU) & 0x8000) == 0) {
+            state.altDown = false;
+            PlatformEvent up;
+            up.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
+            up.key = PLATFORM_KEY_ALT;
+            win32Push(up);
+        }
+        return 0;
+    case WM_CHAR:
+        character(static_cast<wchar_t>(wParam));
+        return 0;
+    case WM_SYSCHAR:
+        return 0; // menus open through the game's default processing, not Windows' own
+    case WM_KILLFOCUS:
+        releaseAlt();
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+        state.altAlone = false;
+        int32_t gx = 0;
+        int32_t gy = 0;
+        if (message == WM_RBUTTONDOWN &&
+            win32ClientToGame(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), &gx, &gy, true)) {
+            PlatformEvent event;
+            event.type = PLATFORM_EVENT_RIGHT_BUTTON;
+            event.x = gx;
+            event.y = gy;
+            win32Push(event);
+        }
+        return 0;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0) { // from a menu
+            PlatformEvent event;
+            event.type = PLATFORM_EVENT_COMMAND;
+            event.command = LOWORD(wParam);
+            win32Push(event);
+        }
+        return 0;
+    case WM_INITMENUPOPUP:
+        win32ApplyChecks();
+        return 0;
+    case WM_ENTERMENULOOP:
+        win32EnterModal();
+        return 0;
+    case WM_EXITMENULOOP:
+        win32LeaveModal();
+        return 0;
+    case WM_TIMER:
+        timerCame(static_cast<int32_t>(wParam));
+        return 0;
+    case WM_SIZE:
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case MM_MCINOTIFY:
+        win32MusicNotify(wParam);
+        return 0;
+    case WM_IME_SETCONTEXT:
+        // No composition window and no candidate list over the game.
+        return DefWindowProcW(window, message, wParam, 0);
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- time
+
+uint32_t platformMilliseconds() { return timeGetTime(); }
+void platformSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+int64_t platformCalendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+// ---------------------------------------------------------------- start and end
+
+int platformInit() {
+    if (state.initialised) {
+        return 1;
+    }
+    state.instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = win32WindowProcedure;
+    windowClass.hInstance = state.instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = WINDOW_CLASS;
+    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        state.lastError = "cannot register the game's window class";
+        return 0;
+    }
+    // A one-millisecond clock and sleep, as the frame loop expects.
+    timeBeginPeriod(1);
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+    state.initialised = true;
+    state.lastError.clear();
+    return 1;
+}
+
+const char* platformLastError() { return state.lastError.c_str(); }
+
+void platformShutdown() {
+    if (!state.initialised) {
+        return;
+    }
+    if (state.window != nullptr) {
+        platformDestroyWindow();
+    }
+    win32AudioShutdown();
+    textRasterShutdown();
+    SetConsoleCtrlHandler(onConsoleControl, FALSE);
+    timeEndPeriod(1);
+    UnregisterClassW(WINDOW_CLASS, state.instance);
+    state = Win32State{};
+}
+
+const wchar_t* win32WindowClassName() { return WINDOW_CLASS; }
+
+// ---------------------------------------------------------------- events
+
+void platformPostQuit(int32_t exitCode) {
+    state.quitPosted = true;
+    state.exitCode = exitCode;
+}
+
+void platformInvalidate() {
+    if (state.window != nullptr) {
+        state.paintPending = true;
+    }
+}
+
+void platformRepaintNow() {
+    if (state.window != nullptr) {
+        win32DeliverPaint();
+    }
+}
+
+int platformEventWaiting() {
+    if (state.quitPosted) {
+        return 1;
+    }
+    fetchMessages();
+    return !state.queue.empty() || state.paintPending || !state.pendingTimers.empty() ? 1 : 0;
+}
+
+int platformDispatchEvent(int32_t* exitCode) {
+    if (state.quitPosted) {
+        state.quitPosted = false;
+        if (exitCode != nullptr) {
+            *exitCode = state.exitCode;
+        }
+        return -1;
+    }
+    fetchMessages();
+    if (!state.queue.empty()) {
+        Win32Queued queued = state.queue.front();
+        state.queue.pop_front();
+        if (win32Deliver(queued.event) == 0) {
+            if (queued.closeKey) {
+                pushClose();
+            } else {
+                defaultProcessing(queued.event);
+            }
+        }
+        return 1;
+    }
+    if (state.paintPending && state.window != nullptr) {
+        win32DeliverPaint();
+        return 1;
+    }
+    if (!state.pendingTimers.empty()) {
+        PlatformEvent timer;
+        timer.type = PLATFORM_EVENT_TIMER;
+        timer.timerId = state.pendingTimers.front();
+        state.pendingTimers.erase(state.pendingTimers.begin());
+        win32Deliver(timer);
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- timers
+
+void platformSetTimer(int32_t id, uint32_t periodMilliseconds) {
+    state.timers.insert(id);
+    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
+                              state.pendingTimers.end());
+    if (state.window != nullptr) {
+        SetTimer(state.window, static_cast<UINT_PTR>(id), std::max<uint32_t>(periodMilliseconds, USER_TIMER_MINIMUM),
+                 nullptr);
+    }
+}
+
+void platformKillTimer(int32_t id) {
+    state.timers.erase(id);
+    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
+                              state.pendingTimers.end());
+    if (state.window != nullptr) {
+        KillTimer(state.window, static_cast<UINT_PTR>(id));
+    }
+}
