@@ -358,7 +358,7 @@ TEST_F(DataCheck, SceneShotsShowEveryStepOfTheScripts) {
     };
 
     std::vector<std::string> written;
-    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.c_str(), {"e1"}, &written), 1);
+    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.string().c_str(), {"e1"}, &written), 1);
     ASSERT_EQ(written.size(), 3u); // #high, #low, #middle: the commands that wait
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(written[size_t(i)], (out / ("e1_0" + std::to_string(i) + ".png")).string());
@@ -366,13 +366,13 @@ TEST_F(DataCheck, SceneShotsShowEveryStepOfTheScripts) {
     }
 
     written.clear();
-    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.c_str(), {}, &written), 1);
+    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.string().c_str(), {}, &written), 1);
     std::string all = joined(written);
     for (const char* first : {"e1_00.png", "n1_00.png", "k1_00.png", "st1_00.png", "ikabattle_00.png"})
         EXPECT_NE(all.find(first), std::string::npos) << first << " in\n" << all;
 
     written.clear();
-    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.c_str(), {"../up", "/abs"}, &written), 1);
+    ASSERT_EQ(dataSceneShots(dir.path().c_str(), out.string().c_str(), {"../up", "/abs"}, &written), 1);
     ASSERT_EQ(written.size(), 2u);
     for (const std::string& path : written) EXPECT_EQ(std::filesystem::path(path).parent_path(), out) << path;
     EXPECT_EQ(dataSceneShots(dir.path().c_str(), (dir.path() + "/none").c_str(), {"e1"}, &written), 0);

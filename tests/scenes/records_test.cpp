@@ -15,8 +15,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -288,6 +290,7 @@ TEST_F(RecordsFileTest, NoFileYetIsAnEmptyBook) {
     EXPECT_FALSE(std::filesystem::exists("records.txt"));
 }
 
+#ifndef _WIN32 // the Windows build checks the same replacement through the progress file
 // A process killed at any moment while it records fights leaves a records
 // file that reads whole: the old one or the new, never a damaged one. The
 // child reports every finished write through a pipe, so that each round
@@ -335,5 +338,6 @@ TEST_F(RecordsFileTest, AKillAtAnyMomentOfAWriteLeavesAWholeFile) {
     }
     EXPECT_GT(lastFights, 0);
 }
+#endif
 
 } // namespace

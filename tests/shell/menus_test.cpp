@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include "platform/common/text_codec.h"
+#include "platform/win32/win32_text_codec.h"
+#include <windows.h>
 #else
 #include <iconv.h>
 #endif
@@ -165,6 +167,15 @@ TEST_F(MenusTest, CreditBoxIsOwnedAndSixLinesLong) {
     EXPECT_EQ(text.back() == '\n', false);
 }
 
+#ifdef _WIN32
+std::string toCp932(const std::string& utf8) {
+    const std::wstring wide = win32WidenUtf8(utf8);
+    const int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+    WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+#else
 std::string toCp932(const std::string& utf8) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
     std::string in = utf8;
@@ -178,6 +189,7 @@ std::string toCp932(const std::string& utf8) {
     out.resize(out.size() - outLeft);
     return out;
 }
+#endif
 
 // The records item: every opponent met with its bests over every mode and
 // its last ten fights in order; names from the character lists.
