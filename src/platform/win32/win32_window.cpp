@@ -2,6 +2,7 @@
 // menu bar, its icon, the picture drawn with GDI from a device-independent
 // bitmap, and full screen as a borderless window over the monitor with the
 // picture scaled, centred and its aspect kept.
+#include "platform/common/icon_scale.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text_codec.h"
 
@@ -37,13 +38,12 @@ HICON makeIcon(const uint8_t* rgba, int32_t size) {
     if (colour == nullptr || bits == nullptr) {
         return nullptr;
     }
-    // Scaled from the 32 x 32 picture by the nearest pixel.
+    // Scaled from the 32 x 32 picture as the other desktops' icons are.
+    const std::vector<uint8_t> scaled = iconScale(rgba, 32, size);
     uint32_t* out = static_cast<uint32_t*>(bits);
-    for (int32_t y = 0; y < size; ++y) {
-        for (int32_t x = 0; x < size; ++x) {
-            const uint8_t* p = rgba + ((y * 32 / size) * 32 + (x * 32 / size)) * 4;
-            out[y * size + x] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-        }
+    for (size_t i = 0; i < scaled.size() / 4; ++i) {
+        const uint8_t* p = scaled.data() + i * 4;
+        out[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     }
     HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
     ICONINFO info{};
