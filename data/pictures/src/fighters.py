@@ -930,14 +930,22 @@ def hand_shape(C, hand, hx, hy, rot=0):
         out.append(stroke_path(f"M{f(hx + 4)},{f(hy - 6)} L{f(hx + 26)},{f(hy - 8)}", color=col, w=5.5))
         hand = "fist"
     if hand == "thumb":
-        out.append(stroke_path(f"M{f(hx - 4)},{f(hy - 8)} L{f(hx - 5)},{f(hy - 24)}", color=INK, w=11))
-        out.append(stroke_path(f"M{f(hx - 4)},{f(hy - 8)} L{f(hx - 5)},{f(hy - 24)}", color=col, w=6.5))
-        hand = "fist"
+        # thumbs up: the fist seen from the side, fingers curled in rows, the thumb on top at the back edge
+        out.append(stroke_path(f"M{f(hx - 7)},{f(hy - 8)} L{f(hx - 11)},{f(hy - 25)}", color=INK, w=13))
+        out.append(stroke_path(f"M{f(hx - 7)},{f(hy - 8)} L{f(hx - 11)},{f(hy - 25)}", color=col, w=8))
+        out.append(f'<rect x="{f(hx - 13)}" y="{f(hy - 12)}" width="26" height="26" rx="9" fill="{col}" '
+                   f'stroke="{INK}" stroke-width="{SW}"/>')
+        for k in range(3):
+            yy = hy - 5 + k * 6.5
+            out.append(stroke_path(f"M{f(hx - 1)},{f(yy)} L{f(hx + 12)},{f(yy)}", w=1.8))
+        hand = "done"
     if hand == "fist":
         out.append(f'<rect x="{f(hx - 13)}" y="{f(hy - 12)}" width="26" height="24" rx="9" fill="{col}" '
                    f'stroke="{INK}" stroke-width="{SW}"/>')
         out.append(stroke_path(f"M{f(hx - 6)},{f(hy - 12)} L{f(hx - 6)},{f(hy - 2)} M{f(hx + 2)},{f(hy - 12)} "
                                f"L{f(hx + 2)},{f(hy - 2)}", w=1.8))
+    elif hand == "done":
+        pass
     elif hand == "flat":
         # fingers together, the hand straight (a salute, a hand on the hip)
         out.append(P(f"M{f(hx - 10)},{f(hy - 8)} L{f(hx + 16)},{f(hy - 10)} Q{f(hx + 22)},{f(hy - 4)} {f(hx + 16)},{f(hy + 2)} "
