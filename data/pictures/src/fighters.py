@@ -678,7 +678,7 @@ def body_back(C, pose):
             out.append(f'<rect x="{f(x)}" y="{by + 12}" width="17" height="11" rx="2" fill="#f6e6b0"/>')
             out.append(f'<rect x="{f(x + 4)}" y="{by + 25}" width="17" height="10" rx="2" fill="#f6e6b0" '
                        'opacity="0.85"/>' if i < 10 else "")
-    if t == "coat":
+    if t == "coat" and not spec(C, pose).get("net_in_hand"):
         x0, y0, x1, y1 = CX - W - 38, 276, CX - W - 4, 52
         out.append(line(x0, y0, x1, y1, color=INK, w=9))
         out.append(line(x0, y0, x1, y1, color="#c8a060", w=5))
