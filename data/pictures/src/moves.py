@@ -979,5 +979,73 @@ DEBUGGER = {
 }
 
 
-MOVES = {"s0a": MINATO, "ch1": KOTARO, "ch2": HARUKA, "ch3": GEN, "ch4": LUNA, "ch5": JOE, "ch6": SHIZUKA,
+# ================================================================ ミナト・本気モード
+
+def fire_attack_arms(C, b, f_):
+    (bx, by), (fx, fy) = b, f_
+    return ([arm(C, [(bx, by), (bx - 26, by + 26), (bx - 8, by + 58)], hand="fist")],
+            [arm(C, [(fx, fy), (fx + 36, fy - 6), (fx + 70, fy - 16)], hand="fist")])
+
+
+def fire_attack_front(ctx, C, hx, hy):
+    x, y = body_point(C, "attack", CX + C["W"] - 8 + 70, 186 - 16)
+    out = []
+    for k, (dx, dy, s) in enumerate([(-96, 10, 30), (-74, -2, 28), (-52, 8, 24)]):
+        out.append(F.flame_sym(x + dx, y + dy, s, "#ff6a3a").replace("<g ", f'<g opacity="{0.55 + k * 0.15}" ', 1))
+    out.append(f'<polygon points="{burst(x + 14, y, 32, 14, 10, 0, [1, 0.75])}" fill="#ffffff" stroke="{INK}" '
+               'stroke-width="3" stroke-linejoin="round"/>')
+    out.append(f'<polygon points="{burst(x + 14, y, 20, 9, 10, 18)}" fill="{C["fx_col"]}"/>')
+    return "\n".join(out)
+
+
+def fire_attack_back(ctx, C, hx, hy):
+    return speed_lines(C["name"], color="#fff0c0")
+
+
+def fire_special_arms(C, b, f_):
+    (bx, by), (fx, fy) = b, f_
+    return ([arm(C, [(bx, by), (bx + 40, by + 12), (CX + 78, 170)], hand="open")],
+            [arm(C, [(fx, fy), (fx + 30, fy + 4), (CX + 94, 164)], hand="open")])
+
+
+def fire_special_front(ctx, C, hx, hy):
+    gid = ctx.uid("fireball")
+    ctx.defs.append(rad_grad(gid, [(0, "#ffffff"), (0.35, "#ffe27a"), (0.7, "#ff7a3a", 0.9), (1, "#ff3a1a", 0)]))
+    out = [f'<circle cx="290" cy="150" r="50" fill="url(#{gid})"/>',
+           F.flame_sym(294, 150, 50, "#ff6a3a").replace("<g ", '<g opacity="0.85" ', 1)]
+    for x, y, s in [(30, 30, 24), (285, 40, 26), (20, 200, 20), (157, 18, 18)]:
+        out.append(F.flame_sym(x, y, s, C["fx_col"]))
+    return "\n".join(out)
+
+
+def fire_special_back(ctx, C, hx, hy):
+    return glow_back(ctx, C, cx=240, cy=160, dark="#1a0604", dim=0.55)
+
+
+def fire_win_arms(C, b, f_):
+    (bx, by), (fx, fy) = b, f_
+    return ([arm(C, [(bx, by), (bx - 30, by - 8), (bx - 36, by - 50)], hand="thumb")],
+            [arm(C, [(fx, fy), (fx + 30, fy - 42), (fx + 24, fy - 100)], hand="fist")])
+
+
+def fire_win_front(ctx, C, hx, hy):
+    x, y = body_point(C, "win", CX + C["W"] - 8 + 24, 186 - 100 - 26)
+    out = [F.flame_sym(x, y, 34, "#ff6a3a")]
+    for x_, y_, s in [(40, 40, 22), (286, 150, 18), (28, 160, 16)]:
+        out.append(F.flame_sym(x_, y_, s, C["fx_col"]))
+    out.append(twinkles([(80, 20, 9), (250, 200, 8), (230, 30, 7)]))
+    return "\n".join(out)
+
+
+FIRE = {
+    "attack": dict(body=(10, 4, 8), head=(6, 4, 6), arms=fire_attack_arms, back=fire_attack_back,
+                   front=fire_attack_front, keys=[(232, 36, -14, 30), (290, 90, 12, 26), (296, 232, -8, 24), (200, 228, 20, 22)]),
+    "special": dict(body=(4, 0, 3), head=(4, -2, 2), eyes="glow", brows="angry", mouth="shout",
+                    arms=fire_special_arms, back=fire_special_back, front=fire_special_front),
+    "win": dict(body=(-4, -6, -2), head=(0, -4, -6), eyes="wink", brows="up", mouth="grin",
+                arms=fire_win_arms, back=minato_win_back, front=fire_win_front),
+}
+
+
+MOVES = {"s0a": MINATO, "s0a2": FIRE, "ch1": KOTARO, "ch2": HARUKA, "ch3": GEN, "ch4": LUNA, "ch5": JOE, "ch6": SHIZUKA,
          "ch7": KAISER, "ks03": DEBUGGER}
