@@ -156,7 +156,7 @@ CAST = {
                  hair_style="girl", torso="sailor", W=52, eyes="big", mouth="smirk", headband=True,
                  face="soft", nose="dot", lashes=True, neck_w=11, arm_k=0.9, head_dy=2, sleeve=0.5,
                  cuff="#ffffff", ribbon="#ffd23f", clip="#ffd23f", name_fill="#ff6a4a"),
-    "ch1": dict(face="round", nose="button", name="コタロウ", win_hand="both", marks=("whiskers",), stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
+    "ch1": dict(eye_gap=21, eye_y=10, face="round", nose="button", name="コタロウ", win_hand="both", marks=("whiskers",), stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
                 eye="#7a4a2a", cloth="#8a5a3c", cloth_sh="#6a4028", accent="#fff3dc", accent2="#c98b5a",
                 bg=("#fff3dc", "#e8c9a4"), scene="cafe", fx="paw", fx_col="#c98b5a", aura="#ffd9a0",
                 hair_style="beanie", torso="apron", W=72, eyes="sleepy", mouth="cat", head_w=1.08, head_dy=8,
@@ -166,17 +166,17 @@ CAST = {
                 bg=("#dfe8ff", "#fff6c8"), scene="school", fx="flash", fx_col="#ffd23f", aura="#fff0a0",
                 hair_style="ponytail", torso="blazer", W=56, eyes="big", mouth="smile", glasses=True, head_dy=4,
                 name_fill="#ffd23f"),
-    "ch3": dict(face="square", name="ゲンさん", nose="big", stand_prop="crossed", skin="#f6cfa8", skin_sh="#dca67c", hair="#8b8b8b", hair_sh="#5e5e5e",
+    "ch3": dict(eye_gap=20, face="square", name="ゲンさん", nose="big", stand_prop="crossed", skin="#f6cfa8", skin_sh="#dca67c", hair="#8b8b8b", hair_sh="#5e5e5e",
                 eye="#3a2a20", cloth="#ffffff", cloth_sh="#d8dde6", accent="#d8342c", accent2="#3a2a20",
                 bg=("#ffe9d0", "#f08a6a"), scene="ramen", fx="steam", fx_col="#ffffff", aura="#ffb08a",
                 hair_style="bald", torso="chef", W=80, eyes="small", mouth="beard", head_w=1.1,
                 name_fill="#ff6a5a"),
-    "ch4": dict(face="heart", nose="dot", lashes=True, name="ルナ", win_hand="v", marks=("mole",), stand_prop="ball", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
+    "ch4": dict(eye_gap=18, eye_y=7, face="heart", nose="dot", lashes=True, name="ルナ", win_hand="v", marks=("mole",), stand_prop="ball", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
                 eye="#8a4fd0", cloth="#4a2a78", cloth_sh="#311b52", accent="#9a6ad8", accent2="#ffe27a",
                 bg=("#2a1f5a", "#7a5ab8"), scene="night", fx="star", fx_col="#ffe27a", aura="#c8a0ff",
                 hair_style="long", torso="shawl", W=56, eyes="calm", mouth="smile",
                 name_fill="#d8c0ff"),
-    "ch5": dict(face="long", sleeve=0.45, name="ジョー", win_hand="both", marks=("bandage",), stand_prop="controller", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
+    "ch5": dict(eye_gap=18, eye_y=5, face="long", sleeve=0.45, name="ジョー", win_hand="both", marks=("bandage",), stand_prop="controller", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
                 eye="#3a3a40", cloth="#1e1e24", cloth_sh="#0c0c10", accent="#9be22c", accent2="#ffffff",
                 bg=("#141a22", "#2a3a1a"), scene="arcade", fx="pixel", fx_col="#9be22c", aura="#b8ff40",
                 hair_style="cap", torso="tee", W=50, eyes="big", mouth="grin0", neck_long=True,
@@ -186,12 +186,12 @@ CAST = {
                 bg=("#e6efe9", "#b9c9c2"), scene="station", fx="light", fx_col="#7fe0a0", aura="#b0ffd0",
                 hair_style="bob", torso="uniform", W=56, eyes="calm", mouth="calm", mic=True,
                 name_fill="#8fe0b0"),
-    "ch7": dict(face="angular", nose="sharp", sleeve_col="#2e2e3a", name="カイザー", marks=("cheekbones",), stand_prop="crossed", skin="#f6dcc4", skin_sh="#dfb89a", hair="#f0c030", hair_sh="#b88a10",
+    "ch7": dict(eye_gap=20, eye_y=6, face="angular", nose="sharp", sleeve_col="#2e2e3a", name="カイザー", marks=("cheekbones",), stand_prop="crossed", skin="#f6dcc4", skin_sh="#dfb89a", hair="#f0c030", hair_sh="#b88a10",
                 eye="#c89010", cloth="#1b1b22", cloth_sh="#0a0a10", accent="#f0c030", accent2="#b8202a",
                 bg=("#2a2218", "#7a5a1a"), scene="throne", fx="crown", fx_col="#f0c030", aura="#ffe070",
                 hair_style="slick", torso="royal", W=64, eyes="sharp", mouth="smirk", jaw="angular",
                 head_dy=-8, name_fill="#ffd84a"),
-    "ks03": dict(face="gaunt", name="デバッガー", win_hand="v", stand_prop="can", marks=("hollow",), skin="#f3ddd0", skin_sh="#dbbcae", hair="#4a2a4a", hair_sh="#2e1a2e",
+    "ks03": dict(eye_gap=18, eye_y=7, face="gaunt", name="デバッガー", win_hand="v", stand_prop="can", marks=("hollow",), skin="#f3ddd0", skin_sh="#dbbcae", hair="#4a2a4a", hair_sh="#2e1a2e",
                  eye="#b02a8a", cloth="#7c7f8a", cloth_sh="#5c5f6a", accent="#e0389a", accent2="#ffe14a",
                  bg=("#2a2a36", "#4a3a52"), scene="office", fx="bug", fx_col="#e0389a", aura="#ff6ac0",
                  hair_style="hood", torso="coat", W=60, eyes="tired", mouth="flat",
@@ -237,8 +237,10 @@ EYE_Y = 8
 FACE_SHIFT = 4    # features sit a little toward the side the fighter faces
 
 
-def eye_centres():
-    return [(-19 + FACE_SHIFT, EYE_Y), (19 + FACE_SHIFT, EYE_Y)]
+def eye_centres(C):
+    """The eyes sit further apart on a broad face, higher on a long one."""
+    gap, y = C.get("eye_gap", 19), C.get("eye_y", EYE_Y)
+    return [(-gap + FACE_SHIFT, y), (gap + FACE_SHIFT, y)]
 
 
 class Ctx:
@@ -387,7 +389,7 @@ def brows(C, expr):
     wdt = 7 if C["hair_style"] == "bald" else 4
     if C["hair_style"] == "slick":
         col = "#8a6a10"
-    for (x, y), side in zip(eye_centres(), (-1, 1)):
+    for (x, y), side in zip(eye_centres(C), (-1, 1)):
         inner = x - side * -8
         outer = x + side * 10
         iy, oy, ay = {"normal": (-11, -12, -16), "up": (-15, -15, -20), "worried": (-17, -10, -16),
@@ -455,10 +457,10 @@ def moustache(C):
 
 def glasses(C):
     out = []
-    for x, y in eye_centres():
+    for x, y in eye_centres(C):
         out.append(f'<rect x="{f(x - 14)}" y="{f(y - 11)}" width="28" height="22" rx="7" fill="#cfe6ff" '
                    f'fill-opacity="0.18" stroke="{INK}" stroke-width="2.6"/>')
-    (x1, y1), (x2, y2) = eye_centres()
+    (x1, y1), (x2, y2) = eye_centres(C)
     out.append(stroke_path(f"M{f(x1 + 14)},{f(y1 - 3)} Q{f((x1 + x2) / 2)},{f(y1 - 7)} {f(x2 - 14)},{f(y2 - 3)}", w=2.4))
     out.append(line(x1 - 14, y1 - 4, -44, y1 - 6, w=2.4))
     out.append(stroke_path(f"M{f(x1 - 10)},{f(y1 - 7)} l5,-2", color="#ffffff", w=1.6))
@@ -1364,7 +1366,7 @@ def head_front(ctx, C, pose, eye_expr):
     blush = 0.55 if pose in ("win", "special") else 0.35
     for x in (-25 + FACE_SHIFT, 25 + FACE_SHIFT):
         out.append(ell(x, 24, 7, 3.6, "#ff7a8a", stroke=None, extra=f'opacity="{blush}"'))
-    for (x, y), side in zip(eye_centres(), (-1, 1)):
+    for (x, y), side in zip(eye_centres(C), (-1, 1)):
         expr = eye_expr
         if expr == "wink":
             expr = "happy" if side > 0 else "open"
@@ -1485,7 +1487,7 @@ def wink(pid, C):
     hy0 = HEAD_Y + C.get("head_dy", 0)
     cid = "winkpatch"
     rows = []
-    for ex, ey in eye_centres():
+    for ex, ey in eye_centres(C):
         cx = CX + ex * hw
         if not C.get("player"):
             cx = W_PIC - cx
