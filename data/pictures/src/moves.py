@@ -794,9 +794,9 @@ def sceptre(x, y, ang=-50):
 
 def kaiser_attack_arms(C, b, f_):
     (bx, by), (fx, fy) = b, f_
-    hx, hy = fx + 40, fy - 30
+    hx, hy = fx + 30, fy - 34
     return ([arm(C, [(bx, by), (bx - 26, by + 30), (bx - 12, by + 68)], hand="fist")],
-            [arm(C, [(fx, fy), (fx + 26, fy - 4), (hx, hy)], hand="fist", holding=sceptre(hx, hy, -40))])
+            [arm(C, [(fx, fy), (fx + 26, fy - 4), (hx, hy)], hand="fist", holding=sceptre(hx, hy, -72))])
 
 
 def bolt(x, y, s, col):
