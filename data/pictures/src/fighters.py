@@ -147,14 +147,14 @@ CAST = {
                 cloth="#f28a2e", cloth_sh="#cf6a1c", accent="#2bb3b1", accent2="#ffffff",
                 bg=("#bfeff2", "#fff0d8"), scene="sea", fx="note", fx_col="#2bb3b1", aura="#5ff0e6",
                 hair_style="girl", torso="sailor", W=50, eyes="big", mouth="smile", phones="head",
-                face="soft", nose="dot", lashes=True, neck_w=11, arm_k=0.88, head_dy=2,
+                face="soft", nose="dot", lashes=True, neck_w=11, arm_k=0.88, head_dy=2, brow_col="#1f4a50", brow_w=3,
                 name_fill="#ffb35c"),
     "s0a2": dict(name="ミナト・本気モード", win_hand="both", stand_prop="fist", player=True,
                  skin="#ffe0c8", skin_sh="#f4bfa0", hair="#2bb3b1", hair_sh="#1b7f86", eye="#d8342c",
                  cloth="#e0442e", cloth_sh="#a82a1e", accent="#2bb3b1", accent2="#ffd23f",
                  bg=("#ffd0b8", "#ff8a5c"), scene="fire", fx="flame", fx_col="#ff5a2a", aura="#ff7a3a",
                  hair_style="girl", torso="sailor", W=52, eyes="big", mouth="smirk", headband=True,
-                 face="soft", nose="dot", lashes=True, neck_w=11, arm_k=0.9, head_dy=2, sleeve=0.5,
+                 face="soft", nose="dot", lashes=True, neck_w=11, arm_k=0.9, head_dy=2, sleeve=0.5, brow_col="#1f4a50", brow_w=3,
                  cuff="#ffffff", ribbon="#ffd23f", clip="#ffd23f", name_fill="#ff6a4a"),
     "ch1": dict(eye_gap=21, eye_y=10, face="round", nose="button", name="コタロウ", win_hand="both", marks=("whiskers",), stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
                 eye="#7a4a2a", cloth="#8a5a3c", cloth_sh="#6a4028", accent="#fff3dc", accent2="#c98b5a",
@@ -389,8 +389,9 @@ def brows(C, expr):
     wdt = 7 if C["hair_style"] == "bald" else 4
     if C["hair_style"] == "slick":
         col = "#8a6a10"
+    col, wdt = C.get("brow_col", col), C.get("brow_w", wdt)
     for (x, y), side in zip(eye_centres(C), (-1, 1)):
-        inner = x - side * -8
+        inner = x - side * 8
         outer = x + side * 10
         iy, oy, ay = {"normal": (-11, -12, -16), "up": (-15, -15, -20), "worried": (-17, -10, -16),
                       "pain": (-18, -9, -15), "angry": (-6, -15, -14)}[expr]
@@ -509,7 +510,7 @@ def hair_parts(C, pose):
                       "C-56,42 -54,18 -50,-10 Z", h))
         back.append(P("M-38,22 C-38,42 -34,54 -22,60 L22,60 C34,54 38,42 38,22 Z", hs, stroke=None,
                       extra='opacity="0.6"'))
-        tips = [(49, 8), (38, -4), (26, -8), (12, -12), (-4, -16), (-20, -10), (-34, -4), (-49, 8)]
+        tips = [(49, 6), (38, -7), (26, -11), (12, -15), (-4, -19), (-20, -13), (-34, -7), (-49, 6)]
         valleys = [(44, -22), (32, -26), (19, -30), (4, -34), (-12, -32), (-28, -26), (-42, -16)]
         d = "M-49,8 C-54,-42 -28,-66 0,-66 C28,-66 54,-42 49,8"
         for (x1, y1), (mx, vy), (x2, y2) in zip(tips, valleys, tips[1:]):
