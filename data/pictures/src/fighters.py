@@ -146,50 +146,52 @@ CAST = {
                 skin="#ffe0c8", skin_sh="#f4bfa0", hair="#2bb3b1", hair_sh="#1b7f86", eye="#1b8d9a",
                 cloth="#f28a2e", cloth_sh="#cf6a1c", accent="#2bb3b1", accent2="#ffffff",
                 bg=("#bfeff2", "#fff0d8"), scene="sea", fx="note", fx_col="#2bb3b1", aura="#5ff0e6",
-                hair_style="spiky", torso="hoodie", W=58, eyes="big", mouth="smile",
+                hair_style="girl", torso="sailor", W=50, eyes="big", mouth="smile", phones="head",
+                face="soft", nose="dot", lashes=True, neck_w=11, arm_k=0.88, head_dy=2, brow_col="#1f4a50", brow_w=3,
                 name_fill="#ffb35c"),
     "s0a2": dict(name="ミナト・本気モード", win_hand="both", stand_prop="fist", player=True,
                  skin="#ffe0c8", skin_sh="#f4bfa0", hair="#2bb3b1", hair_sh="#1b7f86", eye="#d8342c",
                  cloth="#e0442e", cloth_sh="#a82a1e", accent="#2bb3b1", accent2="#ffd23f",
                  bg=("#ffd0b8", "#ff8a5c"), scene="fire", fx="flame", fx_col="#ff5a2a", aura="#ff7a3a",
-                 hair_style="spiky", torso="hoodie", W=60, eyes="big", mouth="smirk", headband=True,
-                 rolled=True, name_fill="#ff6a4a"),
-    "ch1": dict(name="コタロウ", win_hand="both", marks=("whiskers",), stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
+                 hair_style="girl", torso="sailor", W=52, eyes="big", mouth="smirk", headband=True,
+                 face="soft", nose="dot", lashes=True, neck_w=11, arm_k=0.9, head_dy=2, sleeve=0.5, brow_col="#1f4a50", brow_w=3,
+                 cuff="#ffffff", ribbon="#ffd23f", clip="#ffd23f", name_fill="#ff6a4a"),
+    "ch1": dict(eye_gap=21, eye_y=10, face="round", nose="button", name="コタロウ", win_hand="both", marks=("whiskers",), stand_prop="cup", skin="#ffe6cf", skin_sh="#f2c6a5", hair="#8a5a3c", hair_sh="#6a4028",
                 eye="#7a4a2a", cloth="#8a5a3c", cloth_sh="#6a4028", accent="#fff3dc", accent2="#c98b5a",
                 bg=("#fff3dc", "#e8c9a4"), scene="cafe", fx="paw", fx_col="#c98b5a", aura="#ffd9a0",
                 hair_style="beanie", torso="apron", W=72, eyes="sleepy", mouth="cat", head_w=1.08, head_dy=8,
                 name_fill="#f4d6a8"),
-    "ch2": dict(name="ハルカ", win_hand="v", stand_prop="notebook", skin="#ffe3cf", skin_sh="#f1c2a6", hair="#2f2f52", hair_sh="#1c1c38",
+    "ch2": dict(face="oval", nose="dot", lashes=True, name="ハルカ", win_hand="v", stand_prop="notebook", skin="#ffe3cf", skin_sh="#f1c2a6", hair="#2f2f52", hair_sh="#1c1c38",
                 eye="#3a4fa0", cloth="#26336b", cloth_sh="#18214a", accent="#ffd23f", accent2="#ffffff",
                 bg=("#dfe8ff", "#fff6c8"), scene="school", fx="flash", fx_col="#ffd23f", aura="#fff0a0",
                 hair_style="ponytail", torso="blazer", W=56, eyes="big", mouth="smile", glasses=True, head_dy=4,
                 name_fill="#ffd23f"),
-    "ch3": dict(name="ゲンさん", nose="big", stand_prop="crossed", skin="#f6cfa8", skin_sh="#dca67c", hair="#8b8b8b", hair_sh="#5e5e5e",
+    "ch3": dict(eye_gap=20, face="square", name="ゲンさん", nose="big", stand_prop="crossed", skin="#f6cfa8", skin_sh="#dca67c", hair="#8b8b8b", hair_sh="#5e5e5e",
                 eye="#3a2a20", cloth="#ffffff", cloth_sh="#d8dde6", accent="#d8342c", accent2="#3a2a20",
                 bg=("#ffe9d0", "#f08a6a"), scene="ramen", fx="steam", fx_col="#ffffff", aura="#ffb08a",
                 hair_style="bald", torso="chef", W=80, eyes="small", mouth="beard", head_w=1.1,
                 name_fill="#ff6a5a"),
-    "ch4": dict(name="ルナ", win_hand="v", marks=("mole",), stand_prop="ball", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
+    "ch4": dict(eye_gap=18, eye_y=7, face="heart", nose="dot", lashes=True, name="ルナ", win_hand="v", marks=("mole",), stand_prop="ball", skin="#fbe6df", skin_sh="#e9c4c0", hair="#dfe2f0", hair_sh="#a9aecb",
                 eye="#8a4fd0", cloth="#4a2a78", cloth_sh="#311b52", accent="#9a6ad8", accent2="#ffe27a",
                 bg=("#2a1f5a", "#7a5ab8"), scene="night", fx="star", fx_col="#ffe27a", aura="#c8a0ff",
                 hair_style="long", torso="shawl", W=56, eyes="calm", mouth="smile",
                 name_fill="#d8c0ff"),
-    "ch5": dict(name="ジョー", win_hand="both", marks=("bandage",), stand_prop="controller", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
+    "ch5": dict(eye_gap=18, eye_y=5, face="long", sleeve=0.45, name="ジョー", win_hand="both", marks=("bandage",), stand_prop="controller", skin="#f0c9a4", skin_sh="#d6a27c", hair="#1e1e24", hair_sh="#0c0c10",
                 eye="#3a3a40", cloth="#1e1e24", cloth_sh="#0c0c10", accent="#9be22c", accent2="#ffffff",
                 bg=("#141a22", "#2a3a1a"), scene="arcade", fx="pixel", fx_col="#9be22c", aura="#b8ff40",
                 hair_style="cap", torso="tee", W=50, eyes="big", mouth="grin0", neck_long=True,
                 gloves=True, name_fill="#b8ff40"),
-    "ch6": dict(name="シズカ", win_hand="v", stand_prop="point", skin="#ffe6d6", skin_sh="#efc4b0", hair="#26332e", hair_sh="#151d1a",
+    "ch6": dict(face="slim", nose="dot", name="シズカ", win_hand="v", stand_prop="point", skin="#ffe6d6", skin_sh="#efc4b0", hair="#26332e", hair_sh="#151d1a",
                 eye="#2e6a4a", cloth="#5c6b66", cloth_sh="#434f4b", accent="#2e8a5a", accent2="#e8c35a",
                 bg=("#e6efe9", "#b9c9c2"), scene="station", fx="light", fx_col="#7fe0a0", aura="#b0ffd0",
                 hair_style="bob", torso="uniform", W=56, eyes="calm", mouth="calm", mic=True,
                 name_fill="#8fe0b0"),
-    "ch7": dict(name="カイザー", marks=("cheekbones",), stand_prop="crossed", skin="#f6dcc4", skin_sh="#dfb89a", hair="#f0c030", hair_sh="#b88a10",
+    "ch7": dict(eye_gap=20, eye_y=6, face="angular", nose="sharp", sleeve_col="#2e2e3a", name="カイザー", marks=("cheekbones",), stand_prop="crossed", skin="#f6dcc4", skin_sh="#dfb89a", hair="#f0c030", hair_sh="#b88a10",
                 eye="#c89010", cloth="#1b1b22", cloth_sh="#0a0a10", accent="#f0c030", accent2="#b8202a",
                 bg=("#2a2218", "#7a5a1a"), scene="throne", fx="crown", fx_col="#f0c030", aura="#ffe070",
                 hair_style="slick", torso="royal", W=64, eyes="sharp", mouth="smirk", jaw="angular",
                 head_dy=-8, name_fill="#ffd84a"),
-    "ks03": dict(name="デバッガー", win_hand="v", stand_prop="can", skin="#f3ddd0", skin_sh="#dbbcae", hair="#4a2a4a", hair_sh="#2e1a2e",
+    "ks03": dict(eye_gap=18, eye_y=7, face="gaunt", name="デバッガー", win_hand="v", stand_prop="can", marks=("hollow",), skin="#f3ddd0", skin_sh="#dbbcae", hair="#4a2a4a", hair_sh="#2e1a2e",
                  eye="#b02a8a", cloth="#7c7f8a", cloth_sh="#5c5f6a", accent="#e0389a", accent2="#ffe14a",
                  bg=("#2a2a36", "#4a3a52"), scene="office", fx="bug", fx_col="#e0389a", aura="#ff6ac0",
                  hair_style="hood", torso="coat", W=60, eyes="tired", mouth="flat",
@@ -215,6 +217,13 @@ POSES = {
                     arms="power"),
 }
 
+def spec(C, pose):
+    """The pose as this fighter strikes it: the shared template with the fighter's own moves over it."""
+    s = dict(POSES[pose])
+    s.update(C.get("moves", {}).get(pose, {}))
+    return s
+
+
 EYE_SHAPES = {  # half width, upper lid rise, lower lid drop, iris radius
     "big": (10, 12, 10, 7.5),
     "sleepy": (10, 3.5, 8, 7),
@@ -228,8 +237,10 @@ EYE_Y = 8
 FACE_SHIFT = 4    # features sit a little toward the side the fighter faces
 
 
-def eye_centres():
-    return [(-19 + FACE_SHIFT, EYE_Y), (19 + FACE_SHIFT, EYE_Y)]
+def eye_centres(C):
+    """The eyes sit further apart on a broad face, higher on a long one."""
+    gap, y = C.get("eye_gap", 19), C.get("eye_y", EYE_Y)
+    return [(-gap + FACE_SHIFT, y), (gap + FACE_SHIFT, y)]
 
 
 class Ctx:
@@ -247,11 +258,41 @@ class Ctx:
 
 # ---------------------------------------------------------------- face parts
 
+# Face outlines (head coordinates, the head centre at 0,0) and where the ears sit on them.
+FACE_SHAPES = {
+    # a soft oval with a small chin
+    "soft": ("M-43,-6 C-44,20 -27,44 -7,52 Q2,55 11,52 C31,44 45,20 43,-6 C43,-42 22,-57 0,-57 "
+             "C-22,-57 -43,-42 -43,-6 Z", 43),
+    # full round cheeks and a short chin
+    "round": ("M-47,-4 C-49,30 -28,48 2,48 C32,48 49,30 47,-4 C47,-42 24,-57 0,-57 C-24,-57 -47,-42 -47,-4 Z", 46),
+    # a longer egg shape
+    "oval": ("M-41,-8 C-42,24 -22,54 2,57 C26,54 43,24 41,-8 C41,-42 22,-58 0,-58 C-22,-58 -41,-42 -41,-8 Z", 41),
+    # a broad square jaw
+    "square": ("M-45,-8 L-46,26 C-45,44 -30,53 -8,55 L12,55 C34,53 47,44 46,26 L46,-8 C46,-44 24,-58 0,-58 "
+               "C-24,-58 -45,-44 -45,-8 Z", 45),
+    # wide cheekbones narrowing to a pointed chin
+    "heart": ("M-44,-8 C-46,16 -28,40 2,58 C32,40 46,16 44,-8 C44,-42 22,-57 0,-57 C-22,-57 -44,-42 -44,-8 Z", 44),
+    # long and narrow with a firm chin
+    "long": ("M-39,-10 C-40,28 -26,58 -4,61 L8,61 C30,58 41,28 39,-10 C39,-44 21,-59 0,-59 "
+             "C-21,-59 -39,-44 -39,-10 Z", 39),
+    # a neat slim oval
+    "slim": ("M-41,-6 C-42,20 -21,50 2,55 C25,50 42,20 41,-6 C41,-42 22,-57 0,-57 C-22,-57 -41,-42 -41,-6 Z", 41),
+    # cut planes and a strong chin
+    "angular": ("M-42,-10 L-41,20 L-16,48 L4,56 L24,47 L42,18 L43,-10 C43,-44 22,-58 0,-58 "
+                "C-22,-58 -42,-44 -42,-10 Z", 42),
+    # hollow cheeks and a narrow jaw, up all night
+    "gaunt": ("M-41,-8 C-41,12 -37,26 -30,38 C-22,50 -8,58 2,58 C12,58 26,50 33,38 C39,26 42,12 41,-8 "
+              "C41,-44 22,-58 0,-58 C-22,-58 -41,-44 -41,-8 Z", 41),
+    "plain": ("M-44,-6 C-45,24 -24,52 2,54 C26,52 45,24 44,-6 C44,-42 22,-57 0,-57 C-22,-57 -44,-42 -44,-6 Z", 44),
+}
+
+
 def face_path(C):
-    if C.get("jaw") == "angular":
-        return ("M-42,-10 L-41,20 L-16,48 L4,56 L24,47 L42,18 L43,-10 C43,-44 22,-58 0,-58 "
-                "C-22,-58 -42,-44 -42,-10 Z")
-    return "M-44,-6 C-45,24 -24,52 2,54 C26,52 45,24 44,-6 C44,-42 22,-57 0,-57 C-22,-57 -44,-42 -44,-6 Z"
+    return FACE_SHAPES[C.get("face", "plain")][0]
+
+
+def ear_x(C):
+    return FACE_SHAPES[C.get("face", "plain")][1]
 
 
 def eye_open(ctx, C, x, y, side, expr):
@@ -301,6 +342,12 @@ def eye_open(ctx, C, x, y, side, expr):
     # a small lash flick at the outer corner
     ox, oy = (xl, yl) if side < 0 else (xr, yr)
     out.append(stroke_path(f"M{f(ox)},{f(oy)} l{f(-3 if side < 0 else 3)},{f(-3)}", w=2.4))
+    if C.get("lashes"):
+        # long upper lashes: a heavier lid and two flicks sweeping outwards
+        out.append(stroke_path(upper, w=4.6))
+        s_ = -1 if side < 0 else 1
+        out.append(stroke_path(f"M{f(ox - s_ * 1)},{f(oy - 1)} q{f(s_ * 3)},{f(-1)} {f(s_ * 4)},{f(-5)}", w=2.4))
+        out.append(stroke_path(f"M{f(ox - s_ * 4)},{f(oy - 5)} q{f(s_ * 3)},{f(-2)} {f(s_ * 3)},{f(-5)}", w=2))
     if style == "tired":
         out.append(stroke_path(f"M{f(x - 7)},{f(y + b + 4)} Q{f(x)},{f(y + b + 7)} {f(x + 7)},{f(y + b + 4)}",
                                color="#9a6a9a", w=1.8))
@@ -314,7 +361,12 @@ def eye_other(C, x, y, side, expr):
     if expr == "closed":
         d = f"M{f(x - w)},{f(y)} Q{f(x)},{f(y + 7)} {f(x + w)},{f(y)}"
         ox = x - w if side < 0 else x + w
-        return stroke_path(d, w=3.4) + stroke_path(f"M{f(ox)},{f(y)} l{f(-3 if side < 0 else 3)},{f(-2)}", w=2.2)
+        out = stroke_path(d, w=3.4) + stroke_path(f"M{f(ox)},{f(y)} l{f(-3 if side < 0 else 3)},{f(-2)}", w=2.2)
+        if C.get("lashes"):
+            s_ = -1 if side < 0 else 1
+            out += stroke_path(f"M{f(ox - s_ * 2)},{f(y + 2)} l{f(s_ * 5)},{f(3)}", w=2.2)
+            out += stroke_path(f"M{f(x + s_ * w * 0.4)},{f(y + 5)} l{f(s_ * 2)},{f(4)}", w=2)
+        return out
     if expr == "happy":
         return stroke_path(f"M{f(x - w)},{f(y + 4)} Q{f(x)},{f(y - 10)} {f(x + w)},{f(y + 4)}", w=4)
     if expr == "squeeze":
@@ -337,8 +389,9 @@ def brows(C, expr):
     wdt = 7 if C["hair_style"] == "bald" else 4
     if C["hair_style"] == "slick":
         col = "#8a6a10"
-    for (x, y), side in zip(eye_centres(), (-1, 1)):
-        inner = x - side * -8
+    col, wdt = C.get("brow_col", col), C.get("brow_w", wdt)
+    for (x, y), side in zip(eye_centres(C), (-1, 1)):
+        inner = x - side * 8
         outer = x + side * 10
         iy, oy, ay = {"normal": (-11, -12, -16), "up": (-15, -15, -20), "worried": (-17, -10, -16),
                       "pain": (-18, -9, -15), "angry": (-6, -15, -14)}[expr]
@@ -376,6 +429,14 @@ def mouth(C, kind):
                  + ell(sx, y0 + 9, 6, 3.5, "#ff8a9a", stroke=None)
                  + P(f"M{f(sx - 10)},{f(y0 - 2)} Q{f(sx)},{f(y0)} {f(sx + 10)},{f(y0 - 2)} L{f(sx + 9)},{f(y0 + 2)} "
                      f"Q{f(sx)},{f(y0 + 3)} {f(sx - 9)},{f(y0 + 2)} Z", "#ffffff", stroke=None)),
+        "hum": (ell(sx + 1, y0 + 3, 4.5, 5, "#8a2432", sw=2.4)
+                + ell(sx + 1, y0 + 5, 2.4, 2, "#ff8a9a", stroke=None)),
+        "sip": stroke_path(f"M{f(sx - 4)},{f(y0 + 2)} Q{f(sx)},{f(y0 + 4)} {f(sx + 4)},{f(y0 + 2)}", w=2.4),
+        "laugh": (P(f"M{f(sx - 13)},{f(y0 - 6)} Q{f(sx)},{f(y0 - 2)} {f(sx + 14)},{f(y0 - 8)} "
+                    f"Q{f(sx + 12)},{f(y0 + 14)} {f(sx)},{f(y0 + 14)} Q{f(sx - 10)},{f(y0 + 12)} {f(sx - 13)},{f(y0 - 6)} Z",
+                    "#8a2432", sw=2.6)
+                  + P(f"M{f(sx - 11)},{f(y0 - 5)} Q{f(sx)},{f(y0 - 1)} {f(sx + 12)},{f(y0 - 7)} L{f(sx + 11)},{f(y0 - 2)} "
+                      f"Q{f(sx)},{f(y0 + 3)} {f(sx - 10)},{f(y0 - 1)} Z", "#ffffff", stroke=None)),
         "wavy": stroke_path(f"M{f(sx - 10)},{f(y0 + 4)} q2.5,-4 5,0 t5,0 t5,0 t5,0", w=2.6),
         "ouch": (P(f"M{f(sx - 10)},{f(y0)} L{f(sx + 10)},{f(y0 - 3)} L{f(sx + 8)},{f(y0 + 9)} L{f(sx - 8)},{f(y0 + 9)} Z",
                    "#ffffff", sw=2.6)
@@ -397,10 +458,10 @@ def moustache(C):
 
 def glasses(C):
     out = []
-    for x, y in eye_centres():
+    for x, y in eye_centres(C):
         out.append(f'<rect x="{f(x - 14)}" y="{f(y - 11)}" width="28" height="22" rx="7" fill="#cfe6ff" '
                    f'fill-opacity="0.18" stroke="{INK}" stroke-width="2.6"/>')
-    (x1, y1), (x2, y2) = eye_centres()
+    (x1, y1), (x2, y2) = eye_centres(C)
     out.append(stroke_path(f"M{f(x1 + 14)},{f(y1 - 3)} Q{f((x1 + x2) / 2)},{f(y1 - 7)} {f(x2 - 14)},{f(y2 - 3)}", w=2.4))
     out.append(line(x1 - 14, y1 - 4, -44, y1 - 6, w=2.4))
     out.append(stroke_path(f"M{f(x1 - 10)},{f(y1 - 7)} l5,-2", color="#ffffff", w=1.6))
@@ -437,6 +498,41 @@ def hair_parts(C, pose):
                   (-26, -28), (-34, -8), (-42, -22), (-48, 2)]
         front.append(P(cap_bangs(bottom, top=-62), h))
         front.append(stroke_path("M-30,-50 Q-10,-60 18,-54", color="#ffffff", w=3, extra='opacity="0.5"'))
+        if C.get("headband"):
+            over.append(P("M-48,-30 Q0,-50 48,-30 L48,-18 Q0,-38 -48,-18 Z", "#e0302a"))
+            over.append(P("M-47,-26 L-74,-44 L-66,-24 Z", "#e0302a"))
+            over.append(P("M-47,-22 L-80,-20 L-66,-8 Z", "#c02020"))
+            over.append(f'<polygon points="{star(2, -34, 6, 2.6)}" fill="#ffd23f" stroke="{INK}" stroke-width="1.5"/>')
+    elif style == "girl":
+        # shoulder-length hair that flips out at the ends, long side locks framing the face
+        back.append(P("M-50,-10 C-56,-52 -30,-72 0,-72 C30,-72 56,-52 52,-10 C54,18 56,42 66,62 "
+                      "C56,67 47,63 43,57 C40,65 32,69 24,64 L-24,64 C-32,69 -40,65 -43,57 C-47,63 -56,67 -66,62 "
+                      "C-56,42 -54,18 -50,-10 Z", h))
+        back.append(P("M-38,22 C-38,42 -34,54 -22,60 L22,60 C34,54 38,42 38,22 Z", hs, stroke=None,
+                      extra='opacity="0.6"'))
+        tips = [(49, 6), (38, -7), (26, -11), (12, -15), (-4, -19), (-20, -13), (-34, -7), (-49, 6)]
+        valleys = [(44, -22), (32, -26), (19, -30), (4, -34), (-12, -32), (-28, -26), (-42, -16)]
+        d = "M-49,8 C-54,-42 -28,-66 0,-66 C28,-66 54,-42 49,8"
+        for (x1, y1), (mx, vy), (x2, y2) in zip(tips, valleys, tips[1:]):
+            d += (f" Q{f(x1 - (x1 - mx) * 0.15)},{f(vy + 10)} {f(mx)},{f(vy)}"
+                  f" Q{f(x2 + (mx - x2) * 0.1)},{f(vy + 12)} {f(x2)},{f(y2)}")
+        front.append(P(d + " Z", h))
+        for sx in (-1, 1):
+            front.append(P(f"M{sx * 37},-22 C{sx * 49},2 {sx * 51},32 {sx * 45},60 C{sx * 42},48 {sx * 38},38 "
+                           f"{sx * 33},30 C{sx * 36},12 {sx * 36},-4 {sx * 31},-16 Z", h, sw=2.6))
+        front.append(stroke_path("M-30,-50 Q-8,-60 20,-54", color="#ffffff", w=3, extra='opacity="0.55"'))
+        front.append(stroke_path("M-4,-34 Q-2,-46 6,-58", color=hs, w=2, extra='opacity="0.7"'))
+        # a hair clip shaped like a quaver: she hums all day
+        front.append(note_sym(30, -34, 13, C.get("clip", "#ffb35c")))
+        if C.get("phones") == "head":
+            band = "M-50,-6 C-58,-60 -28,-82 0,-82 C28,-82 58,-60 50,-6"
+            over.append(stroke_path(band, color=INK, w=12))
+            over.append(stroke_path(band, color="#3a3a44", w=7))
+            over.append(stroke_path("M-36,-62 C-22,-74 -8,-77 6,-77", color=C["accent"], w=2.4, extra='opacity="0.9"'))
+            for sx in (-1, 1):
+                over.append(ell(sx * 50, 8, 12, 17, "#3a3a44"))
+                over.append(ell(sx * 50 + sx * 2, 8, 6.5, 11, C["accent"], sw=2))
+                over.append(ell(sx * 50 + sx * 1, 3, 2, 3.5, "#ffffff", stroke=None, extra='opacity="0.7"'))
         if C.get("headband"):
             over.append(P("M-48,-30 Q0,-50 48,-30 L48,-18 Q0,-38 -48,-18 Z", "#e0302a"))
             over.append(P("M-47,-26 L-74,-44 L-66,-24 Z", "#e0302a"))
@@ -585,7 +681,7 @@ def body_back(C, pose):
             out.append(f'<rect x="{f(x)}" y="{by + 12}" width="17" height="11" rx="2" fill="#f6e6b0"/>')
             out.append(f'<rect x="{f(x + 4)}" y="{by + 25}" width="17" height="10" rx="2" fill="#f6e6b0" '
                        'opacity="0.85"/>' if i < 10 else "")
-    if t == "coat":
+    if t == "coat" and not spec(C, pose).get("net_in_hand"):
         x0, y0, x1, y1 = CX - W - 38, 276, CX - W - 4, 52
         out.append(line(x0, y0, x1, y1, color=INK, w=9))
         out.append(line(x0, y0, x1, y1, color="#c8a060", w=5))
@@ -596,7 +692,7 @@ def body_back(C, pose):
                                    f"{x1 - 14 + k * 5},{y1 + 36}", color="#888", w=1))
         out.append(ell(x1, y1 - 8, 30, 12, "none", stroke=C["accent"], sw=3.5))
         out.append(ell(x1, y1 - 8, 30, 12, "none", sw=1.2))
-    if t == "hoodie":
+    if t in ("hoodie", "sailor"):
         out.append(ell(CX, 166, W * 0.78, 20, C["cloth_sh"]))
     if t == "uniform":
         pass
@@ -626,6 +722,33 @@ def torso(C, pose):
         for x in (CX - 38, CX + 44):
             out.append(ell(x, 163, 13, 16, "#3a3a44"))
             out.append(ell(x, 163, 8, 11, ac, sw=2))
+    elif t == "sailor":
+        # her school's sailor blouse under an open zip hoodie
+        out.append(P(f"M{CX - 15},160 L{CX + 19},160 L{CX + 24},276 L{CX - 19},276 Z", "#ffffff", sw=2.4))
+        out.append(stroke_path(f"M{CX - 15},196 L{CX - 19},276", color=cs, w=5))
+        out.append(stroke_path(f"M{CX + 19},196 L{CX + 24},276", color=cs, w=5))
+        for x0, x1 in ((CX - 22, CX - 27), (CX + 28, CX + 33)):
+            out.append(line(x0, 172, x1, 214, color="#ffffff", w=2.5))
+            out.append(f'<rect x="{x1 - 2.5}" y="213" width="5" height="8" rx="2" fill="{ac}" stroke="{INK}" '
+                       'stroke-width="1.4"/>')
+        # the sailor collar, teal with a white stripe, and the ribbon
+        out.append(P(f"M{CX - 18},158 L{CX - 40},171 L{CX + 2},214 L{CX + 44},171 L{CX + 22},158 L{CX + 2},194 Z",
+                     ac, sw=2.4))
+        out.append(stroke_path(f"M{CX - 31},170 L{CX + 2},205 L{CX + 35},170", color="#ffffff", w=2.2))
+        rx, ry = CX + 2, 208
+        rib = C.get("ribbon", "#e8465a")
+        out.append(P(f"M{rx - 3},{ry} L{rx - 9},{ry + 24} L{rx - 2},{ry + 19} L{rx + 3},{ry + 25} L{rx + 4},{ry} Z", rib, sw=2))
+        out.append(P(f"M{rx},{ry} L{rx - 17},{ry - 9} L{rx - 15},{ry + 9} Z M{rx},{ry} L{rx + 17},{ry - 9} "
+                     f"L{rx + 15},{ry + 9} Z", rib, sw=2.2))
+        out.append(ell(rx, ry, 4.5, 4, "#c8303f", sw=2))
+        out.append(P(f"M{CX - 40},246 L{CX - 19},246 L{CX - 18},276 L{CX - 44},276 Z", cs, sw=2.2,
+                     extra='fill-opacity="0.55"'))
+        if C.get("phones") != "head":
+            out.append(stroke_path(f"M{CX - 36},166 Q{CX + 4},196 {CX + 42},166", color=INK, w=9))
+            out.append(stroke_path(f"M{CX - 36},166 Q{CX + 4},196 {CX + 42},166", color="#3a3a44", w=5))
+            for x in (CX - 36, CX + 42):
+                out.append(ell(x, 163, 13, 16, "#3a3a44"))
+                out.append(ell(x, 163, 8, 11, ac, sw=2))
     elif t == "apron":
         out.append(P(f"M{CX - 20},158 L{CX + 4},178 L{CX + 26},158 Z", "#fff3dc", sw=2.4))
         out.append(ell(CX + 4, 180, 5, 5, "#ffd23f", sw=2))
@@ -726,42 +849,111 @@ def torso(C, pose):
 
 def neck(C):
     long_neck = C.get("neck_long")
-    nw = 17 if C["W"] >= 72 else 13
+    nw = C.get("neck_w", 17 if C["W"] >= 72 else 13)
     top = 124 if long_neck else 132
     return (f'<rect x="{CX - nw + 3}" y="{top}" width="{2 * nw}" height="{170 - top}" fill="{C["skin"]}" '
             f'stroke="{INK}" stroke-width="{SW}"/>'
             f'<rect x="{CX - nw + 4.5}" y="{top}" width="{2 * nw - 3}" height="18" fill="{C["skin_sh"]}"/>')
 
 
-def arm(C, points, front=True, hand="open"):
-    """An arm as a thick sleeve through shoulder, elbow and hand, with the hand at the end."""
-    sleeve = C["cloth"] if C["torso"] != "apron" else C["cloth"]
-    if C["torso"] == "royal":
-        sleeve = "#2e2e3a"
-    d = "M" + " L".join(f"{f(x)},{f(y)}" for x, y in points)
-    out = [stroke_path(d, color=INK, w=28), stroke_path(d, color=sleeve, w=22)]
-    if C.get("rolled") and len(points) == 3:
-        (ex, ey), (hx, hy) = points[1], points[2]
-        fd = f"M{f(ex)},{f(ey)} L{f(hx)},{f(hy)}"
-        out.append(stroke_path(fd, color=INK, w=23))
-        out.append(stroke_path(fd, color=C["skin"], w=17))
-        out.append(ell(ex, ey, 14, 12, C["cloth_sh"], sw=2.4))
-    hx, hy = points[-1]
+def arm_centre(points, n=20):
+    """Points along a smooth arm through shoulder, elbow and hand (Catmull-Rom, ends held)."""
+    if len(points) == 2:
+        (x0, y0), (x1, y1) = points
+        # a straight arm still bows a little, the way a real one does
+        nx, ny = -(y1 - y0), x1 - x0
+        ln = math.hypot(nx, ny) or 1
+        mid = ((x0 + x1) / 2 + nx / ln * 3, (y0 + y1) / 2 + ny / ln * 3)
+        points = [(x0, y0), mid, (x1, y1)]
+    ps = [points[0]] + list(points) + [points[-1]]
+    segs = len(points) - 1
+    per = max(2, n // segs)
+    out = []
+    for i in range(segs):
+        p0, p1, p2, p3 = ps[i], ps[i + 1], ps[i + 2], ps[i + 3]
+        for k in range(per + (1 if i == segs - 1 else 0)):
+            t = k / per
+            t2, t3 = t * t, t * t * t
+            out.append(tuple(0.5 * (2 * p1[j] + (-p0[j] + p2[j]) * t + (2 * p0[j] - 5 * p1[j] + 4 * p2[j] - p3[j]) * t2
+                                    + (-p0[j] + 3 * p1[j] - 3 * p2[j] + p3[j]) * t3) for j in (0, 1)))
+    return out
+
+
+def ribbon(cl, widths, cap_end=True):
+    """Outline of a band of varying width along the centre line, with a round end."""
+    n = len(cl)
+    left, right = [], []
+    for i, (x, y) in enumerate(cl):
+        ax, ay = cl[max(0, i - 1)]
+        bx, by = cl[min(n - 1, i + 1)]
+        tx, ty = bx - ax, by - ay
+        ln = math.hypot(tx, ty) or 1
+        nx, ny = -ty / ln, tx / ln
+        w = widths[i] / 2
+        left.append((x + nx * w, y + ny * w))
+        right.append((x - nx * w, y - ny * w))
+    d = "M" + " L".join(f"{f(x)},{f(y)}" for x, y in left)
+    w = widths[-1] / 2
+    if cap_end:
+        d += f" A{f(w)},{f(w)} 0 0 0 {f(right[-1][0])},{f(right[-1][1])}"
+    else:
+        d += f" L{f(right[-1][0])},{f(right[-1][1])}"
+    d += " L" + " L".join(f"{f(x)},{f(y)}" for x, y in reversed(right[:-1]))
+    w0 = widths[0] / 2
+    d += f" A{f(w0)},{f(w0)} 0 0 0 {f(left[0][0])},{f(left[0][1])} Z"
+    return d
+
+
+def arm_widths(C, n):
+    """Shoulder to wrist: full at the shoulder, a little fuller above the elbow, slim at the wrist."""
+    k = C.get("arm_k", 1.0) * (1 + (C["W"] - 56) * 0.008)
+    out = []
+    for i in range(n):
+        t = i / (n - 1)
+        w = 23 - 4 * t - 4 * t * t + 2.5 * math.sin(math.pi * min(1, t * 1.6))
+        out.append(w * k)
+    return out
+
+
+def hand_shape(C, hand, hx, hy, rot=0):
+    """The hand at (hx, hy): fist, open (palm out), v, point (index finger ahead), thumb (up), flat."""
     col = "#1e1e24" if C.get("gloves") else C["skin"]
+    out = []
     if hand == "v":
         # a V sign: two fingers up from the fist
-        for dx, rot in ((-4, -12), (5, 12)):
+        for dx, r_ in ((-4, -12), (5, 12)):
             fx0, fy0 = hx + dx, hy - 8
-            fx1 = fx0 + 18 * math.sin(math.radians(rot))
-            fy1 = fy0 - 18 * math.cos(math.radians(rot))
+            fx1 = fx0 + 18 * math.sin(math.radians(r_))
+            fy1 = fy0 - 18 * math.cos(math.radians(r_))
             out.append(stroke_path(f"M{f(fx0)},{f(fy0)} L{f(fx1)},{f(fy1)}", color=INK, w=10))
             out.append(stroke_path(f"M{f(fx0)},{f(fy0)} L{f(fx1)},{f(fy1)}", color=col, w=5.5))
         hand = "fist"
+    if hand == "point":
+        out.append(stroke_path(f"M{f(hx + 4)},{f(hy - 6)} L{f(hx + 26)},{f(hy - 8)}", color=INK, w=10))
+        out.append(stroke_path(f"M{f(hx + 4)},{f(hy - 6)} L{f(hx + 26)},{f(hy - 8)}", color=col, w=5.5))
+        hand = "fist"
+    if hand == "thumb":
+        # thumbs up: the fist seen from the side, fingers curled in rows, the thumb on top at the back edge
+        out.append(stroke_path(f"M{f(hx - 7)},{f(hy - 8)} L{f(hx - 11)},{f(hy - 25)}", color=INK, w=13))
+        out.append(stroke_path(f"M{f(hx - 7)},{f(hy - 8)} L{f(hx - 11)},{f(hy - 25)}", color=col, w=8))
+        out.append(f'<rect x="{f(hx - 13)}" y="{f(hy - 12)}" width="26" height="26" rx="9" fill="{col}" '
+                   f'stroke="{INK}" stroke-width="{SW}"/>')
+        for k in range(3):
+            yy = hy - 5 + k * 6.5
+            out.append(stroke_path(f"M{f(hx - 1)},{f(yy)} L{f(hx + 12)},{f(yy)}", w=1.8))
+        hand = "done"
     if hand == "fist":
         out.append(f'<rect x="{f(hx - 13)}" y="{f(hy - 12)}" width="26" height="24" rx="9" fill="{col}" '
                    f'stroke="{INK}" stroke-width="{SW}"/>')
         out.append(stroke_path(f"M{f(hx - 6)},{f(hy - 12)} L{f(hx - 6)},{f(hy - 2)} M{f(hx + 2)},{f(hy - 12)} "
                                f"L{f(hx + 2)},{f(hy - 2)}", w=1.8))
+    elif hand == "done":
+        pass
+    elif hand == "flat":
+        # fingers together, the hand straight (a salute, a hand on the hip)
+        out.append(P(f"M{f(hx - 10)},{f(hy - 8)} L{f(hx + 16)},{f(hy - 10)} Q{f(hx + 22)},{f(hy - 4)} {f(hx + 16)},{f(hy + 2)} "
+                     f"L{f(hx - 10)},{f(hy + 8)} Z", col))
+        out.append(stroke_path(f"M{f(hx - 2)},{f(hy - 3)} L{f(hx + 14)},{f(hy - 4)}", w=1.4))
     else:
         # an open hand, palm out: a mitten with the thumb to the side
         out.append(P(f"M{f(hx - 11)},{f(hy + 6)} C{f(hx - 13)},{f(hy - 6)} {f(hx - 10)},{f(hy - 19)} {f(hx)},{f(hy - 20)} "
@@ -772,6 +964,53 @@ def arm(C, points, front=True, hand="open"):
                                f"L{f(hx + 4)},{f(hy - 8)}", w=1.6))
     if C.get("gloves"):
         out.append(ell(hx, hy, 5, 4, C["accent"], stroke=None))
+    body = "\n".join(out)
+    if rot:
+        body = f'<g transform="rotate({f(rot)} {f(hx)} {f(hy)})">{body}</g>'
+    return body
+
+
+def arm(C, points, front=True, hand="open", holding="", hand_rot=0):
+    """An arm through shoulder, elbow and hand: a tapering sleeve that bends round the elbow, the
+    forearm bare where the sleeve ends, and the hand at the end; `holding` is drawn in the hand,
+    between the arm and the fingers."""
+    sleeve = C.get("sleeve_col", C["cloth"])
+    cl = arm_centre(points)
+    n = len(cl)
+    widths = arm_widths(C, n)
+    cut = C.get("sleeve", 0.9)
+    out = []
+    # the bare forearm under the sleeve's end
+    k0 = max(0, int(cut * (n - 1)) - 2)
+    out.append(P(ribbon(cl[k0:], [w * 0.86 for w in widths[k0:]]), C["skin"]))
+    k1 = max(2, int(round(cut * (n - 1))))
+    sw_ = [w * (1.0 + 0.14 * (i / k1) ** 3) for i, w in enumerate(widths[:k1 + 1])]
+    out.append(P(ribbon(cl[:k1 + 1], sw_, cap_end=False), sleeve))
+    # shading along the underside gives the sleeve its roundness
+    shade = [(x, y) for x, y in cl[1:k1]]
+    if len(shade) >= 2:
+        sh_line = []
+        for i, (x, y) in enumerate(shade):
+            ax, ay = cl[i]
+            bx, by = cl[i + 2]
+            tx, ty = bx - ax, by - ay
+            ln = math.hypot(tx, ty) or 1
+            w = sw_[i + 1] * 0.24
+            sh_line.append((x + ty / ln * w, y - tx / ln * w))
+        out.append(stroke_path(poly_path(sh_line, closed=False), color=C["cloth_sh"], w=widths[0] * 0.28,
+                               extra='opacity="0.55"'))
+    # the cuff
+    (ax, ay), (bx, by) = cl[k1 - 1], cl[k1]
+    tx, ty = bx - ax, by - ay
+    ln = math.hypot(tx, ty) or 1
+    w = sw_[-1] / 2 - 1.5
+    cx_, cy_ = bx - tx / ln * 3, by - ty / ln * 3
+    out.append(line(cx_ + ty / ln * w, cy_ - tx / ln * w, cx_ - ty / ln * w, cy_ + tx / ln * w,
+                    color=C.get("cuff", C["cloth_sh"]), w=3))
+    if holding:
+        out.append(holding)
+    hx, hy = points[-1]
+    out.append(hand_shape(C, hand, hx, hy, hand_rot))
     return "\n".join(out)
 
 
@@ -779,7 +1018,10 @@ def arms(C, pose):
     """(behind the torso, in front of the torso) for the pose."""
     W = C["W"]
     (bx, by), (fx, fy) = shoulders(C)
-    kind = POSES[pose]["arms"]
+    kind = spec(C, pose)["arms"]
+    if callable(kind):
+        behind, front = kind(C, (bx, by), (fx, fy))
+        return "\n".join(behind), "\n".join(front)
     behind, front = [], []
     hang_b = [(bx, by), (bx - 12, by + 50), (bx - 10, by + 100)]
     hang_f = [(fx, fy), (fx + 12, fy + 50), (fx + 10, fy + 100)]
@@ -866,7 +1108,7 @@ def stand_prop(C, prop, x, y):
 def hand_points(C, pose):
     (bx, by), (fx, fy) = shoulders(C)
     return {"power": [(bx - 46, by - 76), (fx + 48, fy - 76)], "punch": [(fx + 64, fy - 12)],
-            "fist": [(fx + 30, fy - 100)]}.get(POSES[pose]["arms"], [])
+            "fist": [(fx + 30, fy - 100)]}.get(spec(C, pose)["arms"], [])
 
 
 # ---------------------------------------------------------------- portrait backgrounds
@@ -986,14 +1228,17 @@ def scene(ctx, C, pose):
 
 
 def head_centre(C, pose):
-    bdx, bdy, _ = POSES[pose]["body"]
-    hdx, hdy, _ = POSES[pose]["head"]
+    bdx, bdy, _ = spec(C, pose)["body"]
+    hdx, hdy, _ = spec(C, pose)["head"]
     return CX + bdx + hdx, HEAD_Y + C.get("head_dy", 0) + bdy + hdy
 
 
 def pose_back(ctx, C, pose):
     """Effects between the background and the figure."""
     hx, hy = head_centre(C, pose)
+    own = spec(C, pose).get("back")
+    if own:
+        return own(ctx, C, hx, hy)
     out = []
     if pose == "win":
         out.append(rays(hx, hy, 30, 320, 16, 8, "#ffffff", 0.4, rot=r_offset(C)))
@@ -1031,6 +1276,9 @@ def r_offset(C):
 def pose_front(ctx, C, pose):
     """Effects in front of the figure (no lettering: they are mirrored with it)."""
     hx, hy = head_centre(C, pose)
+    own = spec(C, pose).get("front")
+    if own:
+        return own(ctx, C, hx, hy)
     sym = SYMBOLS[C["fx"]]
     out = []
     if pose == "win":
@@ -1064,7 +1312,7 @@ def pose_front(ctx, C, pose):
                                    f"{hx - 64 - k * 10},{hy + 50 - k * 4}", color="#ffffff", w=3))
     elif pose == "attack":
         for x, y in hand_points(C, pose):
-            bx, by = x + POSES[pose]["body"][0] + 10, y + POSES[pose]["body"][1] + 8
+            bx, by = x + spec(C, pose)["body"][0] + 10, y + spec(C, pose)["body"][1] + 8
             out.append(f'<polygon points="{burst(bx, by, 30, 14, 10, 0, [1, 0.75])}" fill="#ffffff" stroke="{INK}" '
                        'stroke-width="3" stroke-linejoin="round"/>')
             out.append(f'<polygon points="{burst(bx, by, 18, 9, 10, 18)}" fill="{C["fx_col"]}"/>')
@@ -1087,18 +1335,18 @@ ATTACK_KEYS = {"s0a": "MINA", "s0a2": "FIRE", "ch1": "NYAN", "ch2": "NEWS", "ch3
 
 def pose_letters(C, pid, pose):
     """Key caps with letters, placed after mirroring so that the letters read the right way."""
-    if pose != "attack":
+    spots = spec(C, pose).get("keys", [(232, 44, -14, 32), (292, 96, 12, 26), (298, 228, -8, 26), (282, 20, 20, 22)])
+    if pose != "attack" or not spots:
         return []
     keys = ATTACK_KEYS[pid]
-    spots = [(232, 44, -14, 32), (292, 96, 12, 26), (298, 228, -8, 26), (282, 20, 20, 22)]
     return [(x, y, rot, s, ch) for (x, y, rot, s), ch in zip(spots, keys)]
 
 
 # ---------------------------------------------------------------- assembly
 
 def transforms(C, pose):
-    bdx, bdy, br = POSES[pose]["body"]
-    hdx, hdy, hr = POSES[pose]["head"]
+    bdx, bdy, br = spec(C, pose)["body"]
+    hdx, hdy, hr = spec(C, pose)["head"]
     body_t = f"translate({bdx},{bdy}) rotate({br} {CX} 276)"
     hw = C.get("head_w", 1.0)
     head_t = f"translate({CX + hdx},{HEAD_Y + C.get('head_dy', 0) + hdy}) rotate({hr}) scale({hw},1)"
@@ -1106,27 +1354,40 @@ def transforms(C, pose):
 
 
 def head_front(ctx, C, pose, eye_expr):
-    spec = POSES[pose]
+    sp = spec(C, pose)
     out = []
-    for x, rx in ((-44, 8), (44, 6)):
+    ex = ear_x(C)
+    for x, rx in ((-ex, 8), (ex, 6)):
         out.append(ell(x, 10, rx, 11, C["skin"]))
         out.append(ell(x, 10, rx * 0.45, 6, C["skin_sh"], stroke=None))
     out.append(P(face_path(C), C["skin"]))
-    out.append(P("M-40,-10 C-30,-2 30,-2 40,-10 L40,-30 L-40,-30 Z", C["skin_sh"], stroke=None,
+    ex = ear_x(C) - 3
+    out.append(P(f"M-{ex},-10 C-30,-2 30,-2 {ex},-10 L{ex},-30 L-{ex},-30 Z", C["skin_sh"], stroke=None,
                  extra='opacity="0.45"'))
     blush = 0.55 if pose in ("win", "special") else 0.35
     for x in (-25 + FACE_SHIFT, 25 + FACE_SHIFT):
         out.append(ell(x, 24, 7, 3.6, "#ff7a8a", stroke=None, extra=f'opacity="{blush}"'))
-    for (x, y), side in zip(eye_centres(), (-1, 1)):
-        if eye_expr in ("open", "fierce", "glow"):
-            out.append(eye_open(ctx, C, x, y, side, eye_expr))
+    for (x, y), side in zip(eye_centres(C), (-1, 1)):
+        expr = eye_expr
+        if expr == "wink":
+            expr = "happy" if side > 0 else "open"
+        if expr in ("open", "fierce", "glow"):
+            out.append(eye_open(ctx, C, x, y, side, expr))
         else:
-            out.append(eye_other(C, x, y, side, eye_expr))
-    if C.get("nose") == "big":
+            out.append(eye_other(C, x, y, side, expr))
+    nose = C.get("nose", "line")
+    if nose == "big":
         out.append(P(f"M{FACE_SHIFT + 2},10 C{FACE_SHIFT + 12},12 {FACE_SHIFT + 14},22 {FACE_SHIFT + 6},23 "
                      f"C{FACE_SHIFT + 2},24 {FACE_SHIFT - 4},22 {FACE_SHIFT - 2},18", C["skin_sh"], sw=2.2))
         for sx in (-1, 1):
             out.append(stroke_path(f"M{FACE_SHIFT + sx * 30},{-2} q{sx * 4},4 {sx * 2},8", color=C["skin_sh"], w=2))
+    elif nose == "button":
+        out.append(ell(FACE_SHIFT + 3, 18, 4.5, 3.2, "#e8a08a", sw=1.6))
+        out.append(ell(FACE_SHIFT + 2, 17, 1.5, 1, "#ffffff", stroke=None, extra='opacity="0.8"'))
+    elif nose == "dot":
+        out.append(stroke_path(f"M{FACE_SHIFT + 4},18 l2.5,1.5", color=C["skin_sh"], w=2.2))
+    elif nose == "sharp":
+        out.append(stroke_path(f"M{FACE_SHIFT + 3},2 L{FACE_SHIFT + 9},18 L{FACE_SHIFT + 3},20", color=C["skin_sh"], w=2.2))
     else:
         out.append(stroke_path(f"M{FACE_SHIFT + 6},16 q3,4 -1,6", color=C["skin_sh"], w=2.4))
     for mark in C.get("marks", ()):
@@ -1142,16 +1403,23 @@ def head_front(ctx, C, pose, eye_expr):
         elif mark == "cheekbones":
             for sx in (-1, 1):
                 out.append(stroke_path(f"M{FACE_SHIFT + sx * 33},{26} q{-sx * 3},8 {-sx * 9},12", color=C["skin_sh"], w=1.8))
+        elif mark == "hollow":
+            for sx in (-1, 1):
+                out.append(stroke_path(f"M{FACE_SHIFT + sx * 28},{28} q{-sx * 2},7 {-sx * 6},10", color=C["skin_sh"], w=1.6))
+        elif mark == "freckles":
+            for sx in (-1, 1):
+                for dx, dy in ((0, 0), (5, 2), (2, 5)):
+                    out.append(ell(FACE_SHIFT + sx * (22 + dx), 22 + dy, 1, 1, "#d89a7a", stroke=None))
         elif mark == "mole":
             out.append(ell(FACE_SHIFT + 30, 22, 1.4, 1.4, INK, stroke=None))
-    out.append(mouth(C, spec["mouth"]))
+    out.append(mouth(C, sp["mouth"]))
     if C["mouth"] == "beard":
         out.append(moustache(C))
     if C.get("glasses"):
         out.append(glasses(C))
     _, hf, ho = hair_parts(C, pose)
     out.append(hf)
-    out.append(brows(C, spec["brows"]))
+    out.append(brows(C, sp["brows"]))
     out.append(ho)
     if C.get("mic"):
         out.append(stroke_path("M47,8 Q44,34 20,38", color=INK, w=3.4))
@@ -1160,7 +1428,7 @@ def head_front(ctx, C, pose, eye_expr):
 
 
 def figure(ctx, C, pose, eye_expr=None):
-    eye_expr = eye_expr or POSES[pose]["eyes"]
+    eye_expr = eye_expr or spec(C, pose)["eyes"]
     body_t, head_t = transforms(C, pose)
     hb, _, _ = hair_parts(C, pose)
     a_behind, a_front = arms(C, pose)
@@ -1220,7 +1488,7 @@ def wink(pid, C):
     hy0 = HEAD_Y + C.get("head_dy", 0)
     cid = "winkpatch"
     rows = []
-    for ex, ey in eye_centres():
+    for ex, ey in eye_centres(C):
         cx = CX + ex * hw
         if not C.get("player"):
             cx = W_PIC - cx
@@ -1269,3 +1537,9 @@ def all_fighters(only=None):
         write(f"{pid}_wink", wink(pid, C))
         write(f"{pid}_face", face(pid, C))
         write(f"{pid}_name", name_plate(pid, C))
+
+
+import moves  # noqa: E402  (each fighter's own attack, special and win; it draws with the shapes above)
+
+for _pid, _moves in moves.MOVES.items():
+    CAST[_pid]["moves"] = _moves
