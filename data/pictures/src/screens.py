@@ -109,7 +109,9 @@ def title():
     # title lettering
     b.append(keycap(120, 70, 40, "T", face="#fff", side="#f0913a", sw=3))
     b.append(keycap(530, 52, 40, "B", face="#fff", side="#2aa7b8", sw=3))
-    b.append(bold_text(320, 118, "Tavine～", 84, fill="#ffffff", outline=INK, ow=12, inner="#2aa7b8"))
+    # proportional letters and a lighter outline keep the e open, as on the logo
+    b.append(bold_text(320, 118, "Tavine～", 84, fill="#ffffff", outline=INK, ow=9, inner="#2aa7b8",
+                       family=FONT_PROPORTIONAL))
     b.append(f'<rect x="200" y="140" width="240" height="34" rx="17" fill="#f0913a" stroke="{INK}" '
              'stroke-width="3"/>')
     b.append(bold_text(320, 165, "タイピング・バトル", 22, fill="#ffffff", outline=INK, ow=4))

@@ -72,15 +72,15 @@ def text(x, y, s, size, fill="#fff", stroke=None, sw=0, anchor="middle", weight=
 
 
 def bold_text(x, y, s, size, fill, outline=INK, ow=6, anchor="middle", extra="", spacing=None,
-              inner=None):
+              inner=None, family=FONT):
     """Lettering in the game's look: thick rounded outline, thickened fill."""
     out = [text(x, y, s, size, fill=outline, stroke=outline, sw=ow, anchor=anchor, extra=extra,
-                spacing=spacing)]
+                spacing=spacing, family=family)]
     if inner:
         out.append(text(x, y, s, size, fill=inner, stroke=inner, sw=max(1.0, ow * 0.45), anchor=anchor,
-                        extra=extra, spacing=spacing))
+                        extra=extra, spacing=spacing, family=family))
     out.append(text(x, y, s, size, fill=fill, stroke=fill, sw=max(0.6, size * 0.035), anchor=anchor,
-                    extra=extra, spacing=spacing))
+                    extra=extra, spacing=spacing, family=family))
     return "\n".join(out)
 
 
