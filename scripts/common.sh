@@ -9,7 +9,7 @@ TAVINE_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libfluidsynth-dev
-  fonts-ipafont-gothic timgm6mb-soundfont
+  fonts-noto-cjk timgm6mb-soundfont
   librsvg2-bin abcmidi sox gzip tar
   xvfb xdotool x11-utils x11-apps
 )
