@@ -12,6 +12,7 @@ TAVINE_PACKAGES=(
   fonts-noto-cjk timgm6mb-soundfont
   librsvg2-bin abcmidi sox gzip tar
   xvfb xdotool x11-utils x11-apps
+  ibus ibus-mozc dbus
 )
 
 tavine_install_packages() {

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// Last, and without the X macros that clash with GoogleTest's names.
+#include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#undef None
+#undef Bool
+#undef Status
+#undef True
+#undef False
+#define TAVINE_TEST_X11 1
+#endif
 
 // The graphics drivers SDL loads keep a few small allocations for the life
 // of the process, which only look lost once the driver has been unloaded:
@@ -191,6 +205,58 @@ TEST_F(SdlWindow, AltMakesSystemKeysAndSwallowsText) {
     EXPECT_EQ(received[3].type, PLATFORM_EVENT_KEY_DOWN);
     EXPECT_EQ(received[3].key, PLATFORM_KEY_RETURN);
 }
+
+#ifdef TAVINE_TEST_X11
+// On X11 the characters come from the key presses through the keyboard
+// layout, past any input method: the layout's shifted characters, capitals,
+// and no character for a key held with Ctrl or Alt.
+TEST_F(SdlWindow, KeyPressesTypeTheLayoutsCharacters) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 4096 && window == nullptr; ++id) {
+        window = SDL_GetWindowFromID(id);
+    }
+    ASSERT_NE(window, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    if (info.subsystem != SDL_SYSWM_X11) {
+        GTEST_SKIP() << "not an X11 window";
+    }
+    Display* display = info.info.x11.display;
+    auto press = [&](KeySym symbol, unsigned int modifiers) {
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.display = display;
+        event.xkey.window = info.info.x11.window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.same_screen = 1;
+        event.xkey.time = CurrentTime;
+        event.xkey.state = modifiers;
+        event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        XSendEvent(display, info.info.x11.window, 0, KeyPressMask, &event);
+        event.xkey.type = KeyRelease;
+        XSendEvent(display, info.info.x11.window, 0, KeyReleaseMask, &event);
+    };
+    const struct {
+        KeySym symbol;
+        unsigned int modifiers;
+    } keys[] = {{XK_k, 0}, {XK_1, ShiftMask}, {XK_a, ShiftMask}, {XK_minus, 0}, {XK_a, ControlMask}, {XK_slash, 0}};
+    for (const auto& key : keys) {
+        press(key.symbol, key.modifiers);
+    }
+    XFlush(display);
+    std::vector<int32_t> typed;
+    for (int i = 0; i < 100 && typed.size() < 5; ++i) {
+        drain();
+        typed.clear();
+        for (const PlatformEvent& e : receivedOf(PLATFORM_EVENT_CHARACTER)) {
+            typed.push_back(e.character);
+        }
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(typed, (std::vector<int32_t>{'k', '!', 'A', '-', '/'}));
+}
+#endif
 
 TEST_F(SdlWindow, TimerComesDueOncePerIdWhateverTheDelay) {
     platformSetTimer(1, 10);
