@@ -534,6 +534,44 @@ TEST_F(SdlWindow, WindowShowsTheBarAboveThePicture) {
     EXPECT_EQ(shot.darkIn(0, 0, 200, 21), 0);
 }
 
+// The accelerator letter of each bar item is underlined: the bar with "&"
+// in its texts differs from the same texts without it by one short line
+// under each letter, and nowhere else.
+TEST_F(SdlWindow, MenuBarUnderlinesTheAcceleratorLetters) {
+    Snapshot marked = snapshot();
+    const char ACTION_PLAIN[] = "\x83\x41\x83\x4E\x83\x56\x83\x87\x83\x93(A)"; // アクション(A)
+    const PlatformMenuItem plainItems[] = {{"Main", 0, mainItems, 2}, {ACTION_PLAIN, 0, actionItems, 2}};
+    const PlatformMenu plainBar = {plainItems, 2};
+    platformSetMenuBar(&plainBar);
+    Snapshot plain = snapshot();
+    platformSetMenuBar(&bar);
+    ASSERT_EQ(marked.width, plain.width);
+    std::vector<std::pair<int32_t, int32_t>> runs; // (row, length) of each run of changed pixels
+    std::vector<int32_t> starts;
+    for (int32_t y = 0; y < 22; ++y) {
+        int32_t run = 0;
+        for (int32_t x = 0; x <= 640; ++x) {
+            bool differs = x < 640 && marked.at(x, y) != plain.at(x, y);
+            if (differs) {
+                ++run;
+            } else if (run > 0) {
+                runs.emplace_back(y, run);
+                starts.push_back(x - run);
+                run = 0;
+            }
+        }
+    }
+    ASSERT_EQ(runs.size(), 2u) << "one underline under each of the two accelerator letters";
+    EXPECT_EQ(runs[0].first, runs[1].first) << "both on the same row";
+    EXPECT_GE(runs[0].first, 12);
+    for (const auto& run : runs) {
+        EXPECT_GE(run.second, 5);
+        EXPECT_LE(run.second, 12);
+    }
+    EXPECT_LT(starts[0], 30);   // under the M of "Main", the bar's first letter
+    EXPECT_GT(starts[1], 100);  // under the A of "(A)", near the end of the second item
+}
+
 Snapshot seenInsideBox;
 bool snapshotOnTimer = false;
 

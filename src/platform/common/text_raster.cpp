@@ -507,6 +507,10 @@ int32_t textFontCellHeight(const PlatformFont* font) {
     return font != nullptr && font->face != nullptr ? font->face->cellHeight : 0;
 }
 
+int32_t textFontBaseline(const PlatformFont* font) {
+    return font != nullptr && font->face != nullptr ? font->face->baseline : 0;
+}
+
 std::string textFontFile(const PlatformFont* font) {
     return font != nullptr && font->face != nullptr ? font->face->file : std::string();
 }
