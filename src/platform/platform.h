@@ -38,6 +38,10 @@ int platformWorkingFolderWritable(const char** reason);
 // game started there can tell: 1 taken, 0 another process holds it, -1 the
 // system cannot tell (the game then goes on).
 int platformLockWorkingFolder();
+// Asks the desktop to bring the window of the game that holds the working
+// folder to the front: 1 when it was found and asked, 0 when not (no such
+// window, or a desktop that does not allow it).
+int platformRaiseRunningGame();
 
 // ---------------------------------------------------------------- start and end
 

@@ -156,8 +156,11 @@ int startupBeforeWindow() {
     }
 
     if (platformLockWorkingFolder() == 0) {
-        tell("Tavine is already running in the folder " + folderName() + ".\n"
-             "Switch to its window: two games in one folder would overwrite each other's progress.",
+        const bool raised = platformRaiseRunningGame() == 1;
+        tell("Tavine is already running in the folder " + folderName() + ".\n" +
+                 (raised ? "Its window has been brought to the front: play on there.\n"
+                         : "Switch to its window and play on there.\n") +
+                 "Two games in one folder would overwrite each other's progress.",
              false);
         return 0;
     }

@@ -171,7 +171,31 @@ until xdotool search --onlyvisible --class tavine >/dev/null 2>&1; do
   past && die "the first game's window did not appear"
   sleep 0.1
 done
+first_wid="$(xdotool search --onlyvisible --class tavine | head -n 1)"
+# Another program's window over the first game's.
+xlogo -geometry 800x600+0+0 >/dev/null 2>&1 &
+logo_pid=$!
+deadline 20
+until xwininfo -root -children | grep -q '"xlogo"'; do
+  past && die "xlogo did not show"
+  sleep 0.1
+done
+stacked_above() { # stacked_above WINDOW NAME: WINDOW is above the top-level window called NAME
+  # (xwininfo lists the top-level windows from the top of the stack down)
+  local n=0 me=0 other=0 id name
+  while read -r id name _; do
+    n=$((n + 1))
+    [[ $((id)) -eq $(($1)) ]] && me=$n
+    [[ "$name" == "\"$2\":" ]] && other=$n
+  done < <(xwininfo -root -children | grep -E '^ +0x')
+  ((other > 0 && me > 0 && me < other))
+}
+stacked_above "$first_wid" xlogo && fail "second_start: xlogo did not cover the first game's window"
 fatal second_start "$twice" "already running" 1
+stacked_above "$first_wid" xlogo && pass "second_start: the first game's window was brought to the front" ||
+  fail "second_start: the first game's window stayed under another window"
+kill "$logo_pid" 2>/dev/null
+wait "$logo_pid" 2>/dev/null
 kill -0 "$first_pid" 2>/dev/null && pass "second_start: the first game plays on" || fail "second_start: the first game ended"
 kill -TERM "$first_pid"
 wait "$first_pid"

@@ -8,6 +8,7 @@
 #include "platform/common/text_raster.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_running_game.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
@@ -799,6 +800,7 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
     state.game.assign(static_cast<size_t>(SDL_GAME_WIDTH) * SDL_GAME_HEIGHT, 0xFF000000u);
     sdlMenuReset();
     sdlKeyboardStart();
+    sdlMarkRunningGame(state.window);
     PlatformEvent create;
     create.type = PLATFORM_EVENT_CREATE;
     deliver(create);
