@@ -171,10 +171,25 @@ until wid="$(xdotool search --onlyvisible --name 'text input witness' 2>/dev/nul
   sleep 0.1
 done
 focus "$wid"
-deadline 20
+deadline 30
+tries=0
 until grep -q '^editing か' "$work/witness.txt"; do
-  past && die "mozc composed nothing in the witness window (it got: $(tr '\n' ' ' <"$work/witness.txt")): the input method is not on"
-  # Keys until mozc's server has come up; each "ka" makes another か.
+  if past; then
+    # Not the game's doing: without an input method that composes, this
+    # test cannot show anything.
+    echo "SKIP: mozc composed nothing in the witness window within $((30 * slow)) s (it got:" \
+      "$(head -c 200 "$work/witness.txt" | tr '\n' ' ')): the input method did not switch on here"
+    exit 77
+  fi
+  # Keys until mozc's server has come up; each "ka" makes another か. A
+  # server that came up late may have left the engine in direct input:
+  # choosing the engine again switches it on.
+  tries=$((tries + 1))
+  if ((tries % 6 == 0)); then
+    timeout 5 ibus engine xkb:us::eng >/dev/null 2>&1
+    timeout 5 ibus engine mozc-jp >/dev/null 2>&1
+    focus "$wid"
+  fi
   xdotool type --delay 100 ka
   sleep 0.5
 done
