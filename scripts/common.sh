@@ -8,8 +8,8 @@ TAVINE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TAVINE_PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libfluidsynth-dev
-  fonts-ipafont-gothic timgm6mb-soundfont
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libfluidsynth-dev libx11-dev
+  fonts-noto-cjk fonts-ipafont-gothic timgm6mb-soundfont
   librsvg2-bin abcmidi sox gzip tar python3
 )
 # ... and what the tests, benchmarks, fuzzing and package checks add
@@ -18,6 +18,7 @@ TAVINE_TEST_PACKAGES=(
   clang libgtest-dev libgmock-dev libbenchmark-dev
   lintian appstream desktop-file-utils file
   xvfb xdotool x11-utils x11-apps
+  ibus ibus-mozc dbus
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
 )
 

@@ -28,6 +28,21 @@ int64_t platformCalendarSeconds();
 // file, if any, is then unchanged).
 int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size);
 
+// The working folder, where the game's data is read and the player's files
+// are written. Its absolute path ("" when it cannot be told).
+const char* platformWorkingFolder();
+// 1 when new files can be made in it, 0 when not (errno's text in `reason`,
+// which may be null).
+int platformWorkingFolderWritable(const char** reason);
+// Takes the working folder for this process until it ends, so that a second
+// game started there can tell: 1 taken, 0 another process holds it, -1 the
+// system cannot tell (the game then goes on).
+int platformLockWorkingFolder();
+// Asks the desktop to bring the window of the game that holds the working
+// folder to the front: 1 when it was found and asked, 0 when not (no such
+// window, or a desktop that does not allow it).
+int platformRaiseRunningGame();
+
 // ---------------------------------------------------------------- start and end
 
 // Prepares the backend (display, fonts, audio). 1 on success, 0 when it cannot

@@ -11,6 +11,7 @@
 #include "shell/input.h"
 #include "shell/menus.h"
 #include "shell/resources.h"
+#include "shell/startup.h"
 
 #include <cstdio>
 
@@ -135,6 +136,10 @@ int shellStart() {
         std::fprintf(stderr, "tavine: %s\n", reason != nullptr && reason[0] != '\0' ? reason : "cannot start");
         return 1;
     }
+    if (startupBeforeWindow() != 1) {
+        platformShutdown();
+        return 1;
+    }
     if (shellCreateWindow() != 1) {
         const char* reason = platformLastError();
         std::fprintf(stderr, "tavine: cannot create the game window%s%s\n",
@@ -143,6 +148,7 @@ int shellStart() {
         return 1;
     }
     platformShowWindow();
+    startupAfterWindow();
     const int32_t exitCode = shellRunFrameLoop();
     platformShutdown();
     return exitCode;

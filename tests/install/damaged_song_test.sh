@@ -31,8 +31,8 @@ die() {
 
 # The same archive with every song member cut to half its length.
 mkdir -p "$work/wa" "$work/home/.local/share/tavine"
-tar -xf "$work/prefix/share/tavine/wa" -C "$work/wa" || die "cannot unpack wa"
-members=$(tar -tf "$work/prefix/share/tavine/wa")
+tar -xf "$work/prefix/share/games/tavine/wa" -C "$work/wa" || die "cannot unpack wa"
+members=$(tar -tf "$work/prefix/share/games/tavine/wa")
 for member in $members; do
   if [[ "$member" == *.mgz ]]; then
     size=$(stat -c %s "$work/wa/$member")

@@ -44,6 +44,10 @@ share/applications/tavine.desktop
 share/doc/tavine/README.md
 share/doc/tavine/changelog.gz
 share/doc/tavine/copyright
+share/games/tavine/ga
+share/games/tavine/ta
+share/games/tavine/type
+share/games/tavine/wa
 share/icons/hicolor/128x128/apps/tavine.png
 share/icons/hicolor/16x16/apps/tavine.png
 share/icons/hicolor/22x22/apps/tavine.png
@@ -55,11 +59,7 @@ share/icons/hicolor/512x512/apps/tavine.png
 share/icons/hicolor/64x64/apps/tavine.png
 share/icons/hicolor/scalable/apps/tavine.svg
 share/man/man6/tavine.6.gz
-share/metainfo/org.tavine.tavine.metainfo.xml
-share/tavine/ga
-share/tavine/ta
-share/tavine/type
-share/tavine/wa"
+share/metainfo/org.tavine.tavine.metainfo.xml"
 
 check_tree() { # check_tree ROOT HOW
   local listed
@@ -76,13 +76,23 @@ check_tree() { # check_tree ROOT HOW
 "$cmake_command" --install "$build" --prefix "$work/prefix" >"$work/install-prefix.txt" 2>&1 ||
   die "cmake --install --prefix failed: $(cat "$work/install-prefix.txt")"
 check_tree "$work/prefix" "--prefix"
+# The README's "cmake --install build --prefix ~/.local": the shared data and
+# the player's own folder ($XDG_DATA_HOME/tavine) stay apart, so that a later
+# install elsewhere is never taken for files of the player's own.
+"$cmake_command" --install "$build" --prefix "$work/local-home/.local" >"$work/install-local.txt" 2>&1 ||
+  die "cmake --install --prefix ~/.local failed: $(cat "$work/install-local.txt")"
+if [[ -e "$work/local-home/.local/share/tavine" ]]; then
+  fail "--prefix ~/.local installs into the player's own folder: $(ls "$work/local-home/.local/share/tavine")"
+else
+  pass "--prefix ~/.local keeps the shared data (share/games/tavine) apart from the player's folder"
+fi
 DESTDIR="$work/dest" "$cmake_command" --install "$build" --prefix /usr >"$work/install-destdir.txt" 2>&1 ||
   die "cmake --install with DESTDIR failed: $(cat "$work/install-destdir.txt")"
 root="$work/dest/usr"
 check_tree "$root" "DESTDIR"
 
 for member in ga wa ta type; do
-  cmp -s "$build/data/$member" "$root/share/tavine/$member" || fail "installed $member differs from the build's"
+  cmp -s "$build/data/$member" "$root/share/games/tavine/$member" || fail "installed $member differs from the build's"
 done
 if command -v desktop-file-validate >/dev/null; then
   if out=$(desktop-file-validate "$root/share/applications/tavine.desktop" 2>&1) && [[ -z "$out" ]]; then
@@ -165,7 +175,7 @@ check_link() { # check_link LINK TARGET
 home="$work/player home"
 player="$home/.local/share/tavine"
 mkdir -p "$player" "$work/mods"
-cp "$root/share/tavine/wa" "$work/mods/wa"
+cp "$root/share/games/tavine/wa" "$work/mods/wa"
 ln -s "/gone/usr/share/tavine/ta" "$player/ta"
 ln -s "$work/mods/wa" "$player/wa"
 echo "my notes" >"$player/notes.txt"
@@ -174,7 +184,7 @@ export HOME="$home" XDG_DATA_HOME="relative/data"
 run_game first "$root/bin/tavine" "$player/sa"
 all_links=1
 for member in ga ta type; do
-  check_link "$player/$member" "$root/share/tavine/$member" || all_links=0
+  check_link "$player/$member" "$root/share/games/tavine/$member" || all_links=0
 done
 check_link "$player/wa" "$work/mods/wa" || all_links=0
 [[ $all_links -eq 1 ]] && pass "first: links to the shared data, the player's own wa link kept"
@@ -199,7 +209,7 @@ unset XDG_DATA_HOME
 run_game moved "$root/bin/tavine" ""
 all_links=1
 for member in ga ta type; do
-  check_link "$player/$member" "$root/share/tavine/$member" || all_links=0
+  check_link "$player/$member" "$root/share/games/tavine/$member" || all_links=0
 done
 check_link "$player/wa" "$work/mods/wa" || all_links=0
 [[ $all_links -eq 1 ]] && pass "moved: links follow the installation"

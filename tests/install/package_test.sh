@@ -124,7 +124,7 @@ mkdir -p "$work/home"
 env -i PATH=/usr/bin:/bin HOME="$work/home" SDL_AUDIODRIVER=dummy "$root/games/tavine" >"$work/launcher.txt" 2>&1
 for member in ga wa ta type; do
   link=$work/home/.local/share/tavine/$member
-  if [[ "$(readlink "$link")" != "$(realpath "$root/share/tavine/$member")" ]]; then
+  if [[ "$(readlink "$link")" != "$(realpath "$root/share/games/tavine/$member")" ]]; then
     fail "the launcher in /usr/games links $member to '$(readlink "$link")': $(cat "$work/launcher.txt")"
   fi
 done

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -87,6 +88,98 @@ TEST_P(TextRaster, RenderingTheSameLineTwiceGivesTheSameMask) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, TextRaster,
                          ::testing::Values(FontCase{20, 900}, FontCase{16, 900}, FontCase{20, 400}));
+
+// Separate strokes across one row of a mask: runs of ink (coverage of at
+// least 192) with at most half coverage between them. The most in any row.
+int mostStrokesInARow(const PlatformTextMask& mask) {
+    int most = 0;
+    for (int32_t y = 0; y < mask.height; ++y) {
+        int strokes = 0;
+        bool apart = true;
+        for (int32_t x = 0; x < mask.width; ++x) {
+            uint8_t c = mask.coverage[y * mask.pitch + x];
+            if (c >= 192 && apart) {
+                ++strokes;
+                apart = false;
+            } else if (c <= 128) {
+                apart = true;
+            }
+        }
+        most = std::max(most, strokes);
+    }
+    return most;
+}
+
+// The bold faces and sizes the game's text is drawn in: the romaji guide and
+// the dialogue (20), the lists and the title (16).
+class GameText : public TextRaster {};
+INSTANTIATE_TEST_SUITE_P(GameFaces, GameText, ::testing::Values(FontCase{20, 900}, FontCase{16, 900}));
+
+TEST_P(GameText, EveryPrintableAsciiCharacterHasInkAndOneAdvance) {
+    const int32_t advance = platformTextWidth(font, "a", 1);
+    for (char ch = 33; ch < 127; ++ch) {
+        PlatformTextMask mask;
+        ASSERT_EQ(platformTextRender(font, &ch, 1, &mask), 1) << ch;
+        EXPECT_EQ(platformTextWidth(font, &ch, 1), advance) << ch;
+        EXPECT_EQ(mask.height, GetParam().height);
+        ASSERT_NE(mask.coverage, nullptr) << ch;
+        EXPECT_GT(maxCoverage(mask), 160) << "no ink in '" << ch << "'";
+        platformTextMaskFree(&mask);
+    }
+}
+
+// Heavy strokes on a half-width cell: the counters of m and w, the legs of M
+// and W, the ring of @ and the holes of # stay background, so that the guide
+// line reads "matatabi" and not a row of blocks.
+TEST_P(GameText, StrokesOfDenseLettersStayApart) {
+    const struct {
+        char ch;
+        int strokes;
+    } cases[] = {{'m', 3}, {'w', 3}, {'M', 3}, {'W', 3}, {'@', 3}, {'#', 2}};
+    for (const auto& c : cases) {
+        PlatformTextMask mask;
+        ASSERT_EQ(platformTextRender(font, &c.ch, 1, &mask), 1);
+        ASSERT_NE(mask.coverage, nullptr);
+        EXPECT_GE(mostStrokesInARow(mask), c.strokes) << "'" << c.ch << "' is drawn as a block";
+        platformTextMaskFree(&mask);
+    }
+}
+
+// "……" (two ellipses, as dialogue writes a pause) is six dots, not a dash.
+TEST_P(GameText, EllipsisIsDrawnAsDots) {
+    const char ellipses[] = "\x81\x63\x81\x63";
+    PlatformTextMask mask;
+    ASSERT_EQ(platformTextRender(font, ellipses, 4, &mask), 1);
+    ASSERT_NE(mask.coverage, nullptr);
+    EXPECT_EQ(mostStrokesInARow(mask), 6);
+    platformTextMaskFree(&mask);
+}
+
+// The lowest ink a line has (underscores, in the hidden message's picture
+// "（_（＿,　）") lies inside its own cell: a line below it never covers it,
+// and nothing is cut off at the cell's edge.
+TEST(TextRasterFaces, UnderscoresKeepTheirInkInsideTheCell) {
+    const FontCase fonts[] = {{16, 400}, {16, 900}, {20, 900}};
+    const std::string lines[] = {"_", "\x81\x51" /* ＿ */};
+    for (const FontCase& f : fonts) {
+        PlatformFont* font = platformFontCreate(GOTHIC, f.height, f.weight);
+        ASSERT_NE(font, nullptr);
+        for (const std::string& line : lines) {
+            PlatformTextMask mask;
+            ASSERT_EQ(platformTextRender(font, line.data(), static_cast<int32_t>(line.size()), &mask), 1);
+            ASSERT_NE(mask.coverage, nullptr);
+            EXPECT_GE(maxCoverage(mask), 128) << f.height << "/" << f.weight;
+            // The bottom row stays clear: the ink was not cut at the cell's edge.
+            int bottom = 0;
+            for (int32_t x = 0; x < mask.width; ++x) {
+                bottom = std::max<int>(bottom, mask.coverage[(mask.height - 1) * mask.pitch + x]);
+            }
+            EXPECT_LT(bottom, 64) << f.height << "/" << f.weight;
+            platformTextMaskFree(&mask);
+        }
+        platformFontDestroy(font);
+    }
+}
 
 TEST(TextRasterFaces, UnknownFaceFallsBackToAJapaneseFace) {
     PlatformFont* font = platformFontCreate("No Such Face At All", 20, 400);

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// Last, and without the X macros that clash with GoogleTest's names.
+#include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#undef None
+#undef Bool
+#undef Status
+#undef True
+#undef False
+#define TAVINE_TEST_X11 1
+#endif
 
 // The graphics drivers SDL loads keep a few small allocations for the life
 // of the process, which only look lost once the driver has been unloaded:
@@ -191,6 +205,58 @@ TEST_F(SdlWindow, AltMakesSystemKeysAndSwallowsText) {
     EXPECT_EQ(received[3].type, PLATFORM_EVENT_KEY_DOWN);
     EXPECT_EQ(received[3].key, PLATFORM_KEY_RETURN);
 }
+
+#ifdef TAVINE_TEST_X11
+// On X11 the characters come from the key presses through the keyboard
+// layout, past any input method: the layout's shifted characters, capitals,
+// and no character for a key held with Ctrl or Alt.
+TEST_F(SdlWindow, KeyPressesTypeTheLayoutsCharacters) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 4096 && window == nullptr; ++id) {
+        window = SDL_GetWindowFromID(id);
+    }
+    ASSERT_NE(window, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    if (info.subsystem != SDL_SYSWM_X11) {
+        GTEST_SKIP() << "not an X11 window";
+    }
+    Display* display = info.info.x11.display;
+    auto press = [&](KeySym symbol, unsigned int modifiers) {
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.display = display;
+        event.xkey.window = info.info.x11.window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.same_screen = 1;
+        event.xkey.time = CurrentTime;
+        event.xkey.state = modifiers;
+        event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        XSendEvent(display, info.info.x11.window, 0, KeyPressMask, &event);
+        event.xkey.type = KeyRelease;
+        XSendEvent(display, info.info.x11.window, 0, KeyReleaseMask, &event);
+    };
+    const struct {
+        KeySym symbol;
+        unsigned int modifiers;
+    } keys[] = {{XK_k, 0}, {XK_1, ShiftMask}, {XK_a, ShiftMask}, {XK_minus, 0}, {XK_a, ControlMask}, {XK_slash, 0}};
+    for (const auto& key : keys) {
+        press(key.symbol, key.modifiers);
+    }
+    XFlush(display);
+    std::vector<int32_t> typed;
+    for (int i = 0; i < 100 && typed.size() < 5; ++i) {
+        drain();
+        typed.clear();
+        for (const PlatformEvent& e : receivedOf(PLATFORM_EVENT_CHARACTER)) {
+            typed.push_back(e.character);
+        }
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(typed, (std::vector<int32_t>{'k', '!', 'A', '-', '/'}));
+}
+#endif
 
 TEST_F(SdlWindow, TimerComesDueOncePerIdWhateverTheDelay) {
     platformSetTimer(1, 10);
@@ -466,6 +532,44 @@ TEST_F(SdlWindow, WindowShowsTheBarAboveThePicture) {
     platformDetachMenuBar();
     shot = snapshot();
     EXPECT_EQ(shot.darkIn(0, 0, 200, 21), 0);
+}
+
+// The accelerator letter of each bar item is underlined: the bar with "&"
+// in its texts differs from the same texts without it by one short line
+// under each letter, and nowhere else.
+TEST_F(SdlWindow, MenuBarUnderlinesTheAcceleratorLetters) {
+    Snapshot marked = snapshot();
+    const char ACTION_PLAIN[] = "\x83\x41\x83\x4E\x83\x56\x83\x87\x83\x93(A)"; // アクション(A)
+    const PlatformMenuItem plainItems[] = {{"Main", 0, mainItems, 2}, {ACTION_PLAIN, 0, actionItems, 2}};
+    const PlatformMenu plainBar = {plainItems, 2};
+    platformSetMenuBar(&plainBar);
+    Snapshot plain = snapshot();
+    platformSetMenuBar(&bar);
+    ASSERT_EQ(marked.width, plain.width);
+    std::vector<std::pair<int32_t, int32_t>> runs; // (row, length) of each run of changed pixels
+    std::vector<int32_t> starts;
+    for (int32_t y = 0; y < 22; ++y) {
+        int32_t run = 0;
+        for (int32_t x = 0; x <= 640; ++x) {
+            bool differs = x < 640 && marked.at(x, y) != plain.at(x, y);
+            if (differs) {
+                ++run;
+            } else if (run > 0) {
+                runs.emplace_back(y, run);
+                starts.push_back(x - run);
+                run = 0;
+            }
+        }
+    }
+    ASSERT_EQ(runs.size(), 2u) << "one underline under each of the two accelerator letters";
+    EXPECT_EQ(runs[0].first, runs[1].first) << "both on the same row";
+    EXPECT_GE(runs[0].first, 12);
+    for (const auto& run : runs) {
+        EXPECT_GE(run.second, 5);
+        EXPECT_LE(run.second, 12);
+    }
+    EXPECT_LT(starts[0], 30);   // under the M of "Main", the bar's first letter
+    EXPECT_GT(starts[1], 100);  // under the A of "(A)", near the end of the second item
 }
 
 Snapshot seenInsideBox;

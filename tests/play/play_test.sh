@@ -151,13 +151,26 @@ bmp_match() { # bmp_match SHOT PICTURE X Y MODE [RX RY RW RH]
   [[ "${t:-0}" -gt 0 ]] && echo $((m * 100 / t)) || echo 0
 }
 red_bar() { "$pprobe" "$work/$1.xwd" run $((16 + gx)) $((453 + gy)) 1 0 255 0 0 0; }
-# Width of the romaji guide in characters (0 when there is none).
+# Width of the romaji guide in characters (0 when there is none, -1 when its
+# width fits no known word): a half-width cell is 10 or 9 pixels wide, as the
+# face's size decides, and the ink of the last letter may end a few pixels
+# short of its cell.
 guide_chars() {
-  local e
+  local e w a r
   e="$("$pprobe" "$work/$1.xwd" extent $((17 + gx)) $((396 + gy)) 600 22 150)"
   [[ "$e" == none ]] && { echo 0; return; }
   read -r x0 _ x1 _ <<<"$e"
-  echo $(((x1 - gx - 19 + 5) / 10))
+  w=$((x1 - gx - 19))
+  for a in 10 9; do
+    for word in "${words[@]}"; do
+      IFS='|' read -r _ _ r <<<"$word"
+      if ((w >= ${#r} * a - 6 && w <= ${#r} * a + 3)); then
+        echo "${#r}"
+        return
+      fi
+    done
+  done
+  echo -1
 }
 # Hit-point icons shown on a side: an icon's place differs from the frame
 # (the player's 14 places run from x 17 to 290, the opponent's from 330).
@@ -365,7 +378,7 @@ enter_through story1
 frame_shown() { [[ "$(bmp_match "$1" frame 0 0 plain 0 0 640 15)" -ge 99 && "$(bmp_match "$1" frame 0 0 plain 0 464 640 16)" -ge 99 ]]; }
 typing_ready() { # both fighters standing and a word with its guide on screen
   frame_shown "$1" && [[ "$(bmp_match "$1" s0a_stand 0 83 plain)" -ge 90 &&
-    "$(bmp_match "$1" "$2" 326 83 plain)" -ge 90 && "$(guide_chars "$1")" -gt 0 && "$(red_bar "$1")" -gt 0 ]]
+    "$(bmp_match "$1" "$2" 326 83 plain)" -ge 90 && "$(guide_chars "$1")" -ne 0 && "$(red_bar "$1")" -gt 0 ]]
 }
 wait_until 15 battle1 typing_ready ch1_stand || die "the battle against ch1 did not begin"
 save battle1

@@ -2,12 +2,18 @@
 // rasterised with SDL2_ttf into coverage masks of one cell height. Faces are
 // shared between fonts of the same file, size and style, and rendered lines
 // are cached, because the battle screen redraws its text on every key.
+//
+// The game's gothic is a fixed-pitch Japanese face with a real bold weight:
+// a regular face made bold by smearing its outlines fills the counters of a
+// 10-pixel "m" or "w" and runs the dots of "……" into a dash, and the romaji
+// guide is what a player reads most.
 #include "platform/common/text_raster.h"
 #include "platform/common/text_codec.h"
 
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -20,7 +26,21 @@ namespace {
 
 // Characters a face must have to be taken as Japanese.
 const FcChar32 JAPANESE_PROBES[] = {0x3042 /* あ */, 0x6F22 /* 漢 */};
-const char FALLBACK_FAMILY[] = "IPAGothic";
+// The faces the game's gothic is set in, best first: fixed half-width Latin
+// and a real bold (fonts-noto-cjk, fonts-migmix; Noto's bold keeps the
+// stems of a 7-pixel "m" apart where MigMix's merge); IPAGothic has no bold and
+// is only the last resort before any Japanese face at all.
+const char* const GOTHIC_FAMILIES[] = {"Noto Sans Mono CJK JP", "MigMix 1M", "IPAGothic"};
+// The face names that ask for the game's gothic rather than a face of that name.
+const char* const GOTHIC_NAMES[] = {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF", // ＭＳ ゴシック
+                                    "MS Gothic"};
+// What a cell must hold whole: the letters and digits of the romaji guide
+// and the tallest and lowest of the Japanese text the game draws. Commas,
+// brackets, bars and "$" reach a row further in most faces; sizing the cell
+// for them would shrink every word for characters the guide hardly shows.
+const char CELL_ASCII[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+const FcChar32 CELL_PROBES[] = {0x3042 /* あ */, 0x6F22 /* 漢 */, 0x7403 /* 球 */, 0x300C /* 「 */,
+                                0x300D /* 」 */, 0xFF3F /* ＿ */, 0x3085 /* ゅ */, 0x2026 /* … */};
 // Rendered lines kept per face: a screen draws a few dozen different lines;
 // a line of 20-pixel text is about 8 KiB of coverage.
 const size_t LINE_CACHE_LIMIT = 128;
@@ -47,7 +67,7 @@ struct SharedFace {
     std::string file;
     bool syntheticBold = false;
     int32_t cellHeight = 0;
-    int32_t fontHeight = 0; // what the face really fills, at most cellHeight
+    int32_t baseline = 0; // the cell row the baseline is on
     int32_t references = 0;
     std::unordered_map<std::string, CachedLine> lines; // key: the CP932 bytes
     std::unordered_map<std::string, int32_t> widths;
@@ -142,7 +162,18 @@ FcPattern* japanesePattern(const char* family, bool heavy) {
     return pattern;
 }
 
-// The best match for a family, if it covers Japanese.
+bool hasFamily(FcPattern* pattern, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (name != nullptr && FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The installed face of exactly this family, if it covers Japanese
+// (fontconfig answers every request with some face: that is not an answer).
 bool matchFamily(const char* family, bool heavy, FaceChoice* choice) {
     FcPattern* pattern = japanesePattern(family, heavy);
     if (pattern == nullptr) {
@@ -150,7 +181,8 @@ bool matchFamily(const char* family, bool heavy, FaceChoice* choice) {
     }
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    bool found = match != nullptr && coversJapanese(match) && takeChoice(match, heavy, choice);
+    bool found = match != nullptr && hasFamily(match, family) && coversJapanese(match) &&
+                 takeChoice(match, heavy, choice);
     if (match != nullptr) {
         FcPatternDestroy(match);
     }
@@ -195,34 +227,81 @@ bool chooseFace(const std::string& family, bool heavy, FaceChoice* choice) {
         }
         fontconfigReady = true;
     }
-    bool found = matchFamily(family.c_str(), heavy, choice) || matchFamily(FALLBACK_FAMILY, heavy, choice) ||
-                 matchAnyJapanese(heavy, choice);
+    bool gothic = false;
+    for (const char* name : GOTHIC_NAMES) {
+        gothic = gothic || FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(family.c_str()),
+                                              reinterpret_cast<const FcChar8*>(name)) == 0;
+    }
+    bool found = !gothic && !family.empty() && matchFamily(family.c_str(), heavy, choice);
+    for (const char* preferred : GOTHIC_FAMILIES) {
+        found = found || matchFamily(preferred, heavy, choice);
+    }
+    found = found || matchAnyJapanese(heavy, choice);
     if (found) {
         choices[key] = *choice;
     }
     return found;
 }
 
-// The largest point size whose line height fits the cell (sizes are pixels at 72 dpi).
-bool sizeToCell(TTF_Font* ttf, int32_t cellHeight, int32_t* fontHeight) {
+// The rows the probes' ink takes above and below the baseline at the face's size.
+void inkExtent(TTF_Font* ttf, int32_t* above, int32_t* below) {
+    int top = 0;
+    int bottom = 0;
+    auto take = [&](Uint32 point) {
+        int minY = 0;
+        int maxY = 0;
+        if (TTF_GlyphIsProvided32(ttf, point) &&
+            TTF_GlyphMetrics32(ttf, point, nullptr, nullptr, &minY, &maxY, nullptr) == 0) {
+            top = std::max(top, maxY);
+            bottom = std::min(bottom, minY);
+        }
+    };
+    for (const char* c = CELL_ASCII; *c != '\0'; ++c) {
+        take(static_cast<Uint32>(*c));
+    }
+    for (FcChar32 point : CELL_PROBES) {
+        take(point);
+    }
+    *above = top;
+    *below = -bottom;
+}
+
+// The largest point size (pixels at 72 dpi) whose ink fits the cell, and the
+// cell row its baseline goes on. Faces differ in how much leading their line
+// height adds to the em; the ink is what must not be cut off or wasted.
+bool sizeToCell(TTF_Font* ttf, int32_t cellHeight, int32_t* baseline) {
+    auto fits = [&](int size, int32_t* above, int32_t* below) {
+        if (TTF_SetFontSize(ttf, size) != 0) {
+            return false;
+        }
+        inkExtent(ttf, above, below);
+        // Layout counts a full-width character as two half-width ones; at
+        // odd sizes a face rounds them apart.
+        int letter = 0;
+        int kana = 0;
+        TTF_GlyphMetrics32(ttf, 'a', nullptr, nullptr, nullptr, nullptr, &letter);
+        TTF_GlyphMetrics32(ttf, 0x3042, nullptr, nullptr, nullptr, nullptr, &kana);
+        return *above + *below <= cellHeight && (letter <= 0 || kana <= 0 || kana == 2 * letter);
+    };
+    int32_t above = 0;
+    int32_t below = 0;
     int size = cellHeight;
-    if (TTF_SetFontSize(ttf, size) != 0) {
+    if (fits(size, &above, &below)) {
+        while (size < cellHeight * 2 && fits(size + 1, &above, &below)) {
+            ++size;
+        }
+    } else {
+        while (size > 1 && !fits(size - 1, &above, &below)) {
+            --size;
+        }
+        --size;
+    }
+    if (size < 1 || !fits(size, &above, &below) || TTF_FontHeight(ttf) <= 0) {
         return false;
     }
-    while (size > 1 && TTF_FontHeight(ttf) > cellHeight) {
-        --size;
-        TTF_SetFontSize(ttf, size);
-    }
-    while (size < cellHeight * 2) {
-        TTF_SetFontSize(ttf, size + 1);
-        if (TTF_FontHeight(ttf) > cellHeight) {
-            TTF_SetFontSize(ttf, size);
-            break;
-        }
-        ++size;
-    }
-    *fontHeight = TTF_FontHeight(ttf);
-    return *fontHeight > 0;
+    // Spare rows go above and below the ink equally.
+    *baseline = above + (cellHeight - above - below) / 2;
+    return true;
 }
 
 SharedFace* openFace(const FaceChoice& choice, int32_t cellHeight) {
@@ -246,7 +325,7 @@ SharedFace* openFace(const FaceChoice& choice, int32_t cellHeight) {
     face->file = choice.file;
     face->syntheticBold = choice.syntheticBold;
     face->cellHeight = cellHeight;
-    if (!sizeToCell(ttf, cellHeight, &face->fontHeight)) {
+    if (!sizeToCell(ttf, cellHeight, &face->baseline)) {
         TTF_CloseFont(ttf);
         return nullptr;
     }
@@ -255,8 +334,8 @@ SharedFace* openFace(const FaceChoice& choice, int32_t cellHeight) {
     if (choice.syntheticBold) {
         TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
         face->measure = TTF_OpenFontIndex(choice.file.c_str(), cellHeight, choice.index);
-        int32_t measureHeight = 0;
-        if (face->measure == nullptr || !sizeToCell(face->measure, cellHeight, &measureHeight)) {
+        int32_t measureBaseline = 0;
+        if (face->measure == nullptr || !sizeToCell(face->measure, cellHeight, &measureBaseline)) {
             if (face->measure != nullptr) {
                 TTF_CloseFont(face->measure);
             }
@@ -304,8 +383,8 @@ const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) 
         }
         line.width = argb->w;
         line.coverage.assign(static_cast<size_t>(argb->w) * static_cast<size_t>(face->cellHeight), 0);
-        // Spare rows of the cell go above and below the face's own line equally.
-        int32_t top = (face->cellHeight - face->fontHeight) / 2;
+        // The rendered line has its baseline at the face's ascent.
+        int32_t top = face->baseline - TTF_FontAscent(face->ttf);
         SDL_LockSurface(argb);
         for (int32_t y = 0; y < argb->h; ++y) {
             int32_t row = y + top;
@@ -426,6 +505,10 @@ void platformTextMaskFree(PlatformTextMask* mask) {
 
 int32_t textFontCellHeight(const PlatformFont* font) {
     return font != nullptr && font->face != nullptr ? font->face->cellHeight : 0;
+}
+
+int32_t textFontBaseline(const PlatformFont* font) {
+    return font != nullptr && font->face != nullptr ? font->face->baseline : 0;
 }
 
 std::string textFontFile(const PlatformFont* font) {

@@ -8,6 +8,8 @@
 
 // Cell height of a font in pixels (the height of every mask it renders).
 int32_t textFontCellHeight(const PlatformFont* font);
+// The cell row a font's baseline is on (an underline goes just below it).
+int32_t textFontBaseline(const PlatformFont* font);
 // The font file chosen for a font (for diagnostics and tests).
 std::string textFontFile(const PlatformFont* font);
 // Whether bold is synthesised for this font.

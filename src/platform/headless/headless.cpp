@@ -399,3 +399,8 @@ int platformEnterFullScreen() {
 }
 
 void platformLeaveFullScreen() { state.fullScreen = false; }
+
+// No desktop: no other game's window to bring forward.
+int platformRaiseRunningGame() {
+    return 0;
+}

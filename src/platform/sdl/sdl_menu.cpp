@@ -1,7 +1,8 @@
 // The menu bar, its drop-downs and the pop-up menu of the SDL backend, drawn
 // inside the window in the game's Japanese font. Item texts are Shift-JIS
 // with "&" before the accelerator letter: the bar shows them with the "&"
-// taken out ("メインメニュー(&M)" reads "メインメニュー(M)"). An open menu is
+// taken out and the letter underlined ("メインメニュー(&M)" reads "メインメニュー(M)"
+// with the M underlined). An open menu is
 // a modal overlay; the chosen command is posted after it has closed.
 #include "platform/common/text_raster.h"
 #include "platform/sdl/sdl_window.h"
@@ -72,6 +73,44 @@ char acceleratorOf(const char* text) {
     return 0;
 }
 
+// Where the accelerator letter is in the shown text (a byte offset), or -1.
+int32_t acceleratorOffset(const char* text) {
+    if (text == nullptr) {
+        return -1;
+    }
+    int32_t shown = 0;
+    for (size_t i = 0; text[i] != '\0'; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (isLeadByte(c) && text[i + 1] != '\0') {
+            ++i;
+            shown += 2;
+        } else if (c == '&') {
+            if (text[i + 1] == '&') {
+                ++i;
+                ++shown;
+                continue;
+            }
+            return acceleratorOf(text) != 0 ? shown : -1;
+        } else {
+            ++shown;
+        }
+    }
+    return -1;
+}
+
+// An item's text with its accelerator letter underlined, as desktop menus show it.
+void drawLabel(SdlCanvas& canvas, const std::string& shown, int32_t underlined, int32_t x, int32_t y, uint32_t ink) {
+    PlatformFont* font = sdlControlFont();
+    canvasText(canvas, font, shown.data(), static_cast<int32_t>(shown.size()), x, y, ink);
+    if (underlined >= 0 && static_cast<size_t>(underlined) < shown.size()) {
+        int32_t left = x + platformTextWidth(font, shown.data(), underlined);
+        int32_t width = platformTextWidth(font, shown.data() + underlined, 1);
+        // A row clear of the letter's foot, inside the text's cell.
+        int32_t row = std::min(textFontBaseline(font) + 2, textFontCellHeight(font) - 1);
+        canvasFill(canvas, left, y + row, width, 1, ink);
+    }
+}
+
 int32_t textWidth(const std::string& text) {
     return platformTextWidth(sdlControlFont(), text.data(), static_cast<int32_t>(text.size()));
 }
@@ -85,6 +124,7 @@ struct BarItem {
     std::string shown;
     SDL_Rect rect{0, 0, 0, 0};
     char accelerator = 0;
+    int32_t underlined = -1; // the accelerator's byte in `shown`
 };
 
 const PlatformMenu* laidOutMenu = nullptr;
@@ -107,6 +147,7 @@ void layOutBar() {
         BarItem item;
         item.shown = shownText(menu->items[i].text);
         item.accelerator = acceleratorOf(menu->items[i].text);
+        item.underlined = acceleratorOffset(menu->items[i].text);
         int32_t width = textWidth(item.shown) + 2 * BAR_PADDING;
         item.rect = SDL_Rect{x, 1, width, SDL_BAR_HEIGHT - 3};
         x += width;
@@ -468,9 +509,8 @@ private:
             if (item.children == nullptr && isChecked(item.command)) {
                 canvasCheckMark(canvas, row.x + 5, row.y + (ROW_HEIGHT - 12) / 2, 12, ink);
             }
-            std::string shown = shownText(item.text);
-            canvasText(canvas, sdlControlFont(), shown.data(), static_cast<int32_t>(shown.size()), row.x + CHECK_WIDTH,
-                       textTop(row.y, ROW_HEIGHT), ink);
+            drawLabel(canvas, shownText(item.text), acceleratorOffset(item.text), row.x + CHECK_WIDTH,
+                      textTop(row.y, ROW_HEIGHT), ink);
             if (item.children != nullptr) {
                 canvasArrowRight(canvas, row.x + row.w - 14, row.y + (ROW_HEIGHT - 9) / 2, 9, ink);
             }
@@ -513,8 +553,7 @@ void sdlMenuBarDraw(SdlCanvas& canvas) {
             canvasFill(canvas, item.rect.x, item.rect.y, item.rect.w, item.rect.h, 0xFFCCE4F7u);
             canvasFrame(canvas, item.rect.x, item.rect.y, item.rect.w, item.rect.h, 0xFF99C9EFu);
         }
-        canvasText(canvas, sdlControlFont(), item.shown.data(), static_cast<int32_t>(item.shown.size()),
-                   item.rect.x + BAR_PADDING, textTop(0, SDL_BAR_HEIGHT - 1), ink);
+        drawLabel(canvas, item.shown, item.underlined, item.rect.x + BAR_PADDING, textTop(0, SDL_BAR_HEIGHT - 1), ink);
     }
 }
 

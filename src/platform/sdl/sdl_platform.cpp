@@ -8,6 +8,8 @@
 #include "platform/common/text_raster.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_running_game.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
@@ -408,14 +410,14 @@ void translate(const SDL_Event& e) {
             }
         }
         break;
-    case SDL_TEXTINPUT: {
+    case SDL_TEXTINPUT:
+    case SDL_SYSWMEVENT: {
         if (state.altDown) {
             break;
         }
-        std::string text = e.text.text;
-        size_t position = 0;
-        int32_t point = 0;
-        while ((point = textNextCodePoint(text, &position)) >= 0) {
+        std::vector<int32_t> typed;
+        sdlKeyboardCharacters(e, &typed);
+        for (int32_t point : typed) {
             PlatformEvent event;
             event.type = PLATFORM_EVENT_CHARACTER;
             event.character = point;
@@ -598,7 +600,7 @@ void sdlRunModal(SdlOverlay* overlay) {
     // opened it) is still the game's, after the overlay has closed.
     SDL_PumpEvents();
     SDL_Event typed;
-    while (SDL_PeepEvents(&typed, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
+    while (sdlKeyboardTakeTyped(&typed)) {
         translate(typed);
     }
     state.overlays.push_back(overlay);
@@ -685,7 +687,7 @@ void sdlRunModal(SdlOverlay* overlay) {
     // The text of the key that closed the overlay (a menu letter, Space) is
     // the overlay's too, not the game's.
     SDL_PumpEvents();
-    SDL_FlushEvent(SDL_TEXTINPUT);
+    sdlKeyboardFlush();
     if (state.window != nullptr) {
         sdlMenuBarHover(-1, -1);
         compose();
@@ -715,6 +717,7 @@ int platformInit() {
     }
     // Our own handlers turn the signals into a close request instead of SDL's quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdlKeyboardPrepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         state.lastError = std::string("no display is available (") + SDL_GetError() +
                           "); Tavine needs a graphical desktop (X11 or Wayland) to run";
@@ -798,7 +801,8 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
     state.menuBarAttached = desc.menuBar != nullptr;
     state.game.assign(static_cast<size_t>(SDL_GAME_WIDTH) * SDL_GAME_HEIGHT, 0xFF000000u);
     sdlMenuReset();
-    SDL_StartTextInput();
+    sdlKeyboardStart();
+    sdlMarkRunningGame(state.window);
     PlatformEvent create;
     create.type = PLATFORM_EVENT_CREATE;
     deliver(create);

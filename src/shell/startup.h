@@ -1,0 +1,17 @@
+#pragma once
+// Before the game starts: the command line (--help, --version), and what the
+// desktop and the working folder must offer. A problem is told to the player
+// once, in a message box and on standard error: which file or folder, what is
+// wrong, what the player can do.
+
+// -1 to go on and start the game; otherwise the process's exit code, after
+// the answer has been printed.
+int startupCommandLine(int argc, char** argv);
+// After the platform has started, before the window: a Japanese font, the
+// game's data in the working folder, and no other game running there. 1 to
+// go on; 0 when the game cannot run (the player has been told, nothing has
+// been written).
+int startupBeforeWindow();
+// Once the window shows: what the game can go on after (a folder where the
+// progress cannot be saved).
+void startupAfterWindow();
