@@ -69,6 +69,12 @@ void win32EnterModal();
 void win32LeaveModal();
 LRESULT CALLBACK win32WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The name shared by every game in the working folder (win32_working_folder.cpp),
+// and the window's mark of it, by which a second start finds the first.
+std::wstring win32FolderKey();
+void win32MarkWindowFolder(HWND window);
+void win32UnmarkWindowFolder(HWND window);
+
 // win32_window.cpp
 void win32DrawPicture(HDC dc);
 bool win32ClientToGame(int32_t x, int32_t y, int32_t* gx, int32_t* gy, bool clamp);

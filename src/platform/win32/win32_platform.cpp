@@ -362,6 +362,63 @@ void platformShutdown() {
 
 const wchar_t* win32WindowClassName() { return WINDOW_CLASS; }
 
+// ---------------------------------------------------------------- a game already running
+
+namespace {
+
+const wchar_t FOLDER_PROPERTY[] = L"TavineFolder";
+
+struct Search {
+    std::wstring key;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findGameOfFolder(HWND window, LPARAM context) {
+    Search* search = reinterpret_cast<Search*>(context);
+    wchar_t name[64];
+    if (GetClassNameW(window, name, 64) == 0 || std::wstring(name) != WINDOW_CLASS || window == state.window) {
+        return TRUE;
+    }
+    const ATOM atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(window, FOLDER_PROPERTY)));
+    wchar_t key[MAX_PATH + 32];
+    if (atom != 0 && GlobalGetAtomNameW(atom, key, MAX_PATH + 32) > 0 && search->key == key) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+// The window carries the folder it plays in, so that a second start there can find it.
+void win32MarkWindowFolder(HWND window) {
+    const std::wstring key = win32FolderKey().substr(0, 255);
+    const ATOM atom = GlobalAddAtomW(key.c_str());
+    if (atom != 0) {
+        SetPropW(window, FOLDER_PROPERTY, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(atom)));
+    }
+}
+
+void win32UnmarkWindowFolder(HWND window) {
+    const ATOM atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropW(window, FOLDER_PROPERTY)));
+    if (atom != 0) {
+        GlobalDeleteAtom(atom);
+    }
+}
+
+int platformRaiseRunningGame() {
+    Search search;
+    search.key = win32FolderKey().substr(0, 255);
+    EnumWindows(findGameOfFolder, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        return 0;
+    }
+    if (IsIconic(search.found)) {
+        ShowWindow(search.found, SW_RESTORE);
+    }
+    return SetForegroundWindow(search.found) ? 1 : 0;
+}
+
 // ---------------------------------------------------------------- events
 
 void platformPostQuit(int32_t exitCode) {

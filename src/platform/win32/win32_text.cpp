@@ -24,8 +24,8 @@ const size_t WIDTH_CACHE_LIMIT = 1024;
 
 // Japanese gothic faces tried in turn when the asked face is not installed:
 // the desktop's own, then the faces shipped in the game's "fonts" folder.
-const wchar_t* const FALLBACK_FACES[] = {L"MS Gothic", L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF", L"IPAGothic",
-                                         L"MigMix 1M", L"Noto Sans Mono CJK JP", L"Noto Sans CJK JP"};
+const wchar_t* const FALLBACK_FACES[] = {L"MS Gothic", L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF",
+                                         L"Noto Sans Mono CJK JP", L"MigMix 1M", L"IPAGothic"};
 
 struct CachedLine {
     int32_t width = 0;

@@ -163,6 +163,7 @@ bool win32ClientToGame(int32_t x, int32_t y, int32_t* gx, int32_t* gy, bool clam
 void win32DestroyWindowObjects() {
     Win32State& state = win32State();
     if (state.window != nullptr) {
+        win32UnmarkWindowFolder(state.window);
         SetMenu(state.window, nullptr);
         DestroyWindow(state.window);
         state.window = nullptr;
@@ -219,6 +220,7 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
     // Romaji keys reach the game as typed even with a Japanese input method
     // switched on: the window has no input context.
     ImmAssociateContext(state.window, nullptr);
+    win32MarkWindowFolder(state.window);
     state.proc = desc.proc;
     state.menuBarAttached = state.menuHandle != nullptr;
     state.picture.assign(PICTURE_STRIDE * WIN32_GAME_HEIGHT, 0);
