@@ -1,0 +1,167 @@
+// The SDL backend's window: creating, showing and destroying it, and its
+// menu bar's state (what is attached, which items are checked).
+#include "platform/common/text_codec.h"
+#include "platform/common/text_raster.h"
+#include "platform/sdl/sdl_window_state.h"
+
+#include <string>
+
+namespace {
+
+const char CONTROL_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ ゴシック
+const int32_t CONTROL_FONT_HEIGHT = 16;
+
+} // namespace
+
+namespace sdl_backend {
+
+void destroyWindowObjects() {
+    if (state.texture != nullptr) {
+        SDL_DestroyTexture(state.texture);
+        state.texture = nullptr;
+    }
+    if (state.renderer != nullptr) {
+        SDL_DestroyRenderer(state.renderer);
+        state.renderer = nullptr;
+    }
+    if (state.window != nullptr) {
+        SDL_DestroyWindow(state.window);
+        state.window = nullptr;
+    }
+}
+
+} // namespace sdl_backend
+
+using namespace sdl_backend;
+
+SDL_Window* sdlWindow() { return state.window; }
+
+bool sdlWindowAvailable() {
+    // A modal loop over a window nobody can see would wait for ever.
+    return state.window != nullptr && state.texture != nullptr &&
+           (SDL_GetWindowFlags(state.window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool sdlMenuBarShown() { return state.menuBar != nullptr && state.menuBarAttached && !state.fullScreen; }
+
+const PlatformMenu* sdlMenuBar() { return state.menuBarAttached ? state.menuBar : nullptr; }
+
+PlatformFont* sdlControlFont() {
+    if (state.controlFont == nullptr) {
+        state.controlFont = platformFontCreate(CONTROL_FACE, CONTROL_FONT_HEIGHT, 400);
+    }
+    return state.controlFont;
+}
+
+void sdlPostCommand(int32_t command) {
+    PlatformEvent event;
+    event.type = PLATFORM_EVENT_COMMAND;
+    event.command = command;
+    push(event);
+}
+
+// ---------------------------------------------------------------- window
+
+int platformCreateWindow(const PlatformWindowDesc& desc) {
+    if (!state.initialised || state.window != nullptr || desc.proc == nullptr) {
+        return 0;
+    }
+    std::string title = textCp932ToUtf8(desc.title);
+    state.window = SDL_CreateWindow(title.c_str(), 0, 0, SDL_CANVAS_WIDTH, SDL_CANVAS_HEIGHT, SDL_WINDOW_HIDDEN);
+    if (state.window == nullptr) {
+        state.lastError = std::string("cannot create the window: ") + SDL_GetError();
+        return 0;
+    }
+    state.renderer = SDL_CreateRenderer(state.window, -1, 0);
+    if (state.renderer == nullptr) {
+        state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (state.renderer != nullptr) {
+        state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          SDL_CANVAS_WIDTH, SDL_CANVAS_HEIGHT);
+    }
+    if (state.texture == nullptr) {
+        state.lastError = std::string("cannot draw in the window: ") + SDL_GetError();
+        destroyWindowObjects();
+        return 0;
+    }
+    if (desc.iconRgba != nullptr) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(desc.iconRgba), 32, 32, 32, 32 * 4,
+                                                               SDL_PIXELFORMAT_RGBA32);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(state.window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    state.proc = desc.proc;
+    state.menuBar = desc.menuBar;
+    state.menuBarAttached = desc.menuBar != nullptr;
+    state.game.assign(static_cast<size_t>(SDL_GAME_WIDTH) * SDL_GAME_HEIGHT, 0xFF000000u);
+    sdlMenuReset();
+    SDL_StartTextInput();
+    PlatformEvent create;
+    create.type = PLATFORM_EVENT_CREATE;
+    deliver(create);
+    return 1;
+}
+
+void platformShowWindow() {
+    if (state.window == nullptr) {
+        return;
+    }
+    SDL_ShowWindow(state.window);
+    SDL_RaiseWindow(state.window);
+    compose();
+    deliverPaint();
+}
+
+void platformDestroyWindow() {
+    if (state.window == nullptr || state.destroying) {
+        return;
+    }
+    state.destroying = true;
+    PlatformEvent destroy;
+    destroy.type = PLATFORM_EVENT_DESTROY;
+    deliver(destroy);
+    if (state.fullScreen) {
+        platformLeaveFullScreen();
+    }
+    destroyWindowObjects();
+    state.proc = nullptr;
+    state.menuBar = nullptr;
+    state.menuBarAttached = false;
+    state.timers.clear();
+    state.pendingTimers.clear();
+    state.paintPending = false;
+    // What was queued for the window goes with it; a posted quit stays.
+    state.queue.clear();
+    state.destroying = false;
+}
+
+// ---------------------------------------------------------------- menus
+
+void platformSetMenuBar(const PlatformMenu* menu) {
+    state.menuBar = menu;
+    state.menuBarAttached = menu != nullptr;
+    sdlMenuReset();
+    compose();
+}
+
+void platformCheckMenuItem(int32_t command, int checked) { state.checks[command] = checked != 0; }
+
+int platformMenuItemChecked(int32_t command) {
+    auto it = state.checks.find(command);
+    return it != state.checks.end() && it->second ? 1 : 0;
+}
+
+void platformDetachMenuBar() {
+    state.menuBarAttached = false;
+    compose();
+}
+
+void platformAttachMenuBar() {
+    state.menuBarAttached = state.menuBar != nullptr;
+    compose();
+}
+
+int platformMenuBarAttached() { return state.menuBarAttached ? 1 : 0; }
