@@ -113,34 +113,28 @@ int32_t mapKey(SDL_Keycode key) {
 bool isAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
 
 bool windowToCanvas(int32_t x, int32_t y, int32_t* cx, int32_t* cy, bool clamp) {
-    if (!state.fullScreen) {
-        *cx = x;
-        *cy = y;
-        return x >= 0 && y >= 0 && x < SDL_CANVAS_WIDTH && y < SDL_CANVAS_HEIGHT;
-    }
-    SDL_Rect target = fullScreenTarget();
-    if (target.w <= 0 || target.h <= 0) {
+    SDL_Surface* surface = pictureSurface();
+    const SdlScale& scale = state.scale;
+    if (surface == nullptr || scale.width <= 0 || scale.height <= 0) {
         return false;
     }
-    // Mouse positions are in window points; the renderer may have more pixels.
+    // Mouse positions are in window points; the window may have more pixels.
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(state.window, &windowWidth, &windowHeight);
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(state.renderer, &outputWidth, &outputHeight);
-    int64_t px = windowWidth > 0 ? int64_t(x) * outputWidth / windowWidth : x;
-    int64_t py = windowHeight > 0 ? int64_t(y) * outputHeight / windowHeight : y;
-    int64_t gx = (px - target.x) * SDL_GAME_WIDTH / target.w;
-    int64_t gy = (py - target.y) * SDL_GAME_HEIGHT / target.h;
+    int64_t px = windowWidth > 0 ? int64_t(x) * surface->w / windowWidth : x;
+    int64_t py = windowHeight > 0 ? int64_t(y) * surface->h / windowHeight : y;
+    int64_t gx = (px - scale.x) * scale.sourceWidth / scale.width;
+    int64_t gy = (py - scale.y) * scale.sourceHeight / scale.height;
     if (clamp) {
-        gx = std::clamp<int64_t>(px < target.x ? 0 : gx, 0, SDL_GAME_WIDTH - 1);
-        gy = std::clamp<int64_t>(py < target.y ? 0 : gy, 0, SDL_GAME_HEIGHT - 1);
-    } else if (px < target.x || py < target.y || gx >= SDL_GAME_WIDTH || gy >= SDL_GAME_HEIGHT) {
+        gx = std::clamp<int64_t>(px < scale.x ? 0 : gx, 0, scale.sourceWidth - 1);
+        gy = std::clamp<int64_t>(py < scale.y ? 0 : gy, 0, scale.sourceHeight - 1);
+    } else if (px < scale.x || py < scale.y || gx >= scale.sourceWidth || gy >= scale.sourceHeight) {
         return false;
     }
-    *cx = static_cast<int32_t>(gx);
-    *cy = static_cast<int32_t>(gy) + SDL_BAR_HEIGHT;
+    SDL_Rect visible = sdlVisibleRect();
+    *cx = static_cast<int32_t>(gx) + visible.x;
+    *cy = static_cast<int32_t>(gy) + visible.y;
     return true;
 }
 
@@ -174,7 +168,7 @@ void translate(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             pushClose();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            showTexture();
+            showPicture();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             releaseAltAfterFocusLoss();
         } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {

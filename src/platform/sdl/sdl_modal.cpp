@@ -37,7 +37,7 @@ void sdlRunModal(SdlOverlay* overlay) {
                         pushClose();
                     } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        showTexture();
+                        showPicture();
                     } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         overlay->focusLost();
                     }

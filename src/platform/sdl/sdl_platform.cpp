@@ -75,6 +75,14 @@ int platformInit() {
                           "opened); Tavine needs a graphical desktop (X11 or Wayland) to run";
         return 0;
     }
+    // On X11 the window's pixels are shared-memory images sent to the server
+    // as they are: for a 640 x 480 picture that costs less than any renderer
+    // and loads no OpenGL. Elsewhere (Wayland) SDL backs the window's pixels
+    // with its own renderer. SDL_FRAMEBUFFER_ACCELERATION in the environment
+    // still chooses otherwise.
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     installSignalHandlers();
     state.initialised = true;
     state.lastError.clear();

@@ -16,14 +16,12 @@ const int32_t CONTROL_FONT_HEIGHT = 16;
 namespace sdl_backend {
 
 void destroyWindowObjects() {
-    if (state.texture != nullptr) {
-        SDL_DestroyTexture(state.texture);
-        state.texture = nullptr;
-    }
-    if (state.renderer != nullptr) {
-        SDL_DestroyRenderer(state.renderer);
-        state.renderer = nullptr;
-    }
+    state.canvas.clear();
+    state.lastSource.clear();
+    state.lastColumns = 0;
+    state.lastRows = 0;
+    state.converted.clear();
+    state.scale = SdlScale{};
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
@@ -38,7 +36,7 @@ SDL_Window* sdlWindow() { return state.window; }
 
 bool sdlWindowAvailable() {
     // A modal loop over a window nobody can see would wait for ever.
-    return state.window != nullptr && state.texture != nullptr &&
+    return state.window != nullptr && !state.canvas.empty() &&
            (SDL_GetWindowFlags(state.window) & SDL_WINDOW_SHOWN) != 0;
 }
 
@@ -72,15 +70,10 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
         state.lastError = std::string("cannot create the window: ") + SDL_GetError();
         return 0;
     }
-    state.renderer = SDL_CreateRenderer(state.window, -1, 0);
-    if (state.renderer == nullptr) {
-        state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (state.renderer != nullptr) {
-        state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                          SDL_CANVAS_WIDTH, SDL_CANVAS_HEIGHT);
-    }
-    if (state.texture == nullptr) {
+    // The picture goes straight into the window's own pixels: no renderer,
+    // so no 3D stack is loaded for it (see platformInit).
+    state.canvas.assign(static_cast<size_t>(SDL_CANVAS_WIDTH) * SDL_CANVAS_HEIGHT, 0xFF000000u);
+    if (SDL_GetWindowSurface(state.window) == nullptr) {
         state.lastError = std::string("cannot draw in the window: ") + SDL_GetError();
         destroyWindowObjects();
         return 0;

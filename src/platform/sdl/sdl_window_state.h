@@ -8,6 +8,7 @@
 // sdl_full_screen.cpp enters and leaves full screen.
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL2/SDL.h>
@@ -45,8 +46,6 @@ struct State {
     std::string lastError;
 
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     PlatformWindowProc proc = nullptr;
     bool destroying = false;
 
@@ -56,6 +55,13 @@ struct State {
     PlatformFont* controlFont = nullptr;
 
     std::vector<uint32_t> game; // the last presented picture, ARGB, 640 x 480 top-down
+    std::vector<uint8_t> lastSource; // the game's bytes of each row last presented
+    int32_t lastColumns = 0;         // and the part of them that was used
+    int32_t lastRows = 0;
+    std::vector<uint32_t> canvas; // the bar, the picture and the overlays, ARGB, the canvas's size
+    SdlScale scale;               // how the visible part of the canvas lies in the window
+    bool wholePending = false;    // the window's pixels must all be drawn again (new size or layout)
+    std::vector<uint32_t> converted; // the window's pixels as ARGB when the window's format is another
     std::vector<SdlOverlay*> overlays;
 
     std::deque<Queued> queue;
@@ -92,8 +98,8 @@ void pushOpenMenu(int32_t index, bool fromKeyboard);
 // Input (sdl_events.cpp).
 bool isAlt(SDL_Keycode key);
 // Window coordinates to canvas coordinates; false outside the picture, or,
-// with `clamp` in full screen, the nearest point of the picture (the black
-// bars belong to the game's area as far as the player can tell).
+// with `clamp`, the nearest point of the picture (the black bars around a
+// scaled picture belong to it as far as the player can tell).
 bool windowToCanvas(int32_t x, int32_t y, int32_t* cx, int32_t* cy, bool clamp = false);
 bool isOurWindow(uint32_t windowId);
 // Turns one SDL event into queued entries (often none).
@@ -105,13 +111,13 @@ void fetchFromSdl();
 void defaultProcessing(const PlatformEvent& event);
 
 // Picture (sdl_picture.cpp).
-SDL_Rect fullScreenTarget();
-// Shows the texture as it is (after an expose, or after composing).
-void drawTexture();
-void showTexture();
-// Draws the bar, the picture and any overlays into the texture, then shows
-// it. Only canvas rows first..last (inclusive) are uploaded when nothing is
-// drawn over the picture, so a frame that changed one line costs one line.
+// The window's pixels, with the scale laid out for their size; null when
+// the window has none.
+SDL_Surface* pictureSurface();
+// Draws the whole window again from the canvas (after an expose, a new size).
+void showPicture();
+// Draws the bar, the picture and any overlays into the canvas and shows
+// canvas rows first..last (inclusive).
 void composeRows(int32_t first, int32_t last);
 void compose();
 
