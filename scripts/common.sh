@@ -8,10 +8,10 @@ TAVINE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TAVINE_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libfluidsynth-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libfluidsynth-dev libx11-dev
   fonts-ipafont-gothic timgm6mb-soundfont
   librsvg2-bin abcmidi sox gzip tar
-  xvfb xdotool x11-utils x11-apps
+  xvfb xdotool x11-utils x11-apps openbox xfwm4
 )
 
 tavine_install_packages() {

@@ -75,6 +75,7 @@ struct State {
     bool altAlone = false; // Alt went down and nothing else happened since
 
     bool fullScreen = false;
+    bool fullScreenByDesktop = false; // the window manager holds the window in full-screen state
     int32_t savedX = 0;
     int32_t savedY = 0;
     int32_t savedWidth = SDL_CANVAS_WIDTH;
