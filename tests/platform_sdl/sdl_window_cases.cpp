@@ -70,6 +70,8 @@ bool displayNamed() {
     return (x != nullptr && x[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
+const uint32_t PICTURE_GREY = 0x5A5A5A; // what recordingProc presents
+
 struct Snapshot {
     std::vector<uint32_t> pixels;
     int32_t width = 0;
@@ -165,11 +167,12 @@ protected:
         return out;
     }
 
-    static void pushKey(SDL_Keycode key, bool down) {
+    static void pushKey(SDL_Keycode key, bool down, uint16_t mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
         SDL_PushEvent(&e);
     }
@@ -479,6 +482,62 @@ TEST_F(SdlWindow, ShowingThePictureLoadsNoOpenGL) {
     EXPECT_TRUE(graphics.empty()) << graphics.front();
 }
 
+// Ctrl with + and - step the window through whole multiples of its size;
+// the picture, the bar and the clicks follow, and the keys are not the game's.
+TEST_F(SdlWindow, CtrlPlusAndMinusStepTheWindowScaleAndClicksFollowIt) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    if (usable.w < 1280 || usable.h < 1004) {
+        GTEST_SKIP() << "the display has no room for a window twice as large";
+    }
+    auto windowSize = [] {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdlWindow(), &w, &h);
+        return std::pair{w, h};
+    };
+    auto step = [&](SDL_Keycode key, const char* text) {
+        pushKey(key, true, KMOD_LCTRL);
+        pushText(text);
+        pushKey(key, false, KMOD_LCTRL);
+        drain();
+        settle();
+    };
+    step(SDLK_EQUALS, "=");
+    EXPECT_EQ(windowSize(), (std::pair{1280, 1004}));
+    Snapshot shot = snapshot();
+    ASSERT_EQ(shot.width, 1280);
+    EXPECT_EQ(shot.at(0, 44), PICTURE_GREY);
+    EXPECT_EQ(shot.at(1279, 1003), PICTURE_GREY);
+    EXPECT_GT(shot.darkIn(0, 0, 400, 42), 80); // the bar's texts, twice as large
+    received.clear();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(sdlWindow());
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 2 * 100;
+    e.button.y = 2 * (22 + 50);
+    SDL_PushEvent(&e);
+    drain();
+    std::vector<PlatformEvent> clicks = receivedOf(PLATFORM_EVENT_RIGHT_BUTTON);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].x, 100);
+    EXPECT_EQ(clicks[0].y, 50);
+    step(SDLK_MINUS, "-");
+    EXPECT_EQ(windowSize(), (std::pair{640, 502}));
+    step(SDLK_KP_PLUS, "+");
+    step(SDLK_0, "0");
+    EXPECT_EQ(windowSize(), (std::pair{640, 502}));
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_KEY_DOWN).empty());
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_CHARACTER).empty());
+    // The same characters typed without Ctrl are the game's.
+    pushKey(SDLK_MINUS, true);
+    pushText("-");
+    drain();
+    ASSERT_EQ(receivedOf(PLATFORM_EVENT_CHARACTER).size(), 1u);
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_CHARACTER)[0].character, '-');
+}
+
 TEST_F(SdlWindow, SecondSignalBeforeTheFirstIsSeenEndsTheProcess) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -492,8 +551,6 @@ TEST_F(SdlWindow, SecondSignalBeforeTheFirstIsSeenEndsTheProcess) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
-
-const uint32_t PICTURE_GREY = 0x5A5A5A; // what recordingProc presents
 
 TEST_F(SdlWindow, WindowShowsTheBarAboveThePicture) {
     Snapshot shot = snapshot();

@@ -6,6 +6,7 @@
 #include "platform/sdl/sdl_window_state.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace sdl_backend {
@@ -153,6 +154,39 @@ void releaseAltAfterFocusLoss() {
     }
 }
 
+// Ctrl with + or - makes the window a step larger or smaller, Ctrl+0 gives
+// it its first size again (the keys of + and ; are one on Japanese
+// keyboards). The character such a key also types is not the game's.
+bool windowScaleKey(const SDL_Keysym& key) {
+    if ((key.mod & KMOD_CTRL) == 0 || (key.mod & KMOD_ALT) != 0) {
+        return false;
+    }
+    int32_t step = 0;
+    switch (key.sym) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_SEMICOLON:
+    case SDLK_KP_PLUS:
+        step = 1;
+        break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        step = -1;
+        break;
+    case SDLK_0:
+    case SDLK_KP_0:
+        step = 0;
+        break;
+    default:
+        return false;
+    }
+    sdlStepWindowScale(step);
+    state.scaleKeyText = true;
+    return true;
+}
+
+bool isScaleKeyText(const char* text) { return text[0] != '\0' && text[1] == '\0' && std::strchr("+=;-0", text[0]); }
+
 } // namespace
 
 // Turns one SDL event into queued entries (often none).
@@ -178,6 +212,10 @@ void translate(const SDL_Event& e) {
         }
         break;
     case SDL_KEYDOWN: {
+        state.scaleKeyText = false;
+        if (windowScaleKey(e.key.keysym)) {
+            break;
+        }
         SDL_Keycode key = e.key.keysym.sym;
         PlatformEvent event;
         event.key = mapKey(key);
@@ -210,7 +248,9 @@ void translate(const SDL_Event& e) {
         }
         break;
     case SDL_TEXTINPUT: {
-        if (state.altDown) {
+        bool scaleKeyText = state.scaleKeyText && isScaleKeyText(e.text.text);
+        state.scaleKeyText = false;
+        if (state.altDown || scaleKeyText) {
             break;
         }
         std::string text = e.text.text;

@@ -4,6 +4,7 @@
 #include "platform/common/text_raster.h"
 #include "platform/sdl/sdl_window_state.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -25,6 +26,54 @@ void destroyWindowObjects() {
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
+    }
+}
+
+void sdlStepWindowScale(int32_t step) {
+    if (state.window == nullptr || state.fullScreen ||
+        (SDL_GetWindowFlags(state.window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0) {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(state.window, &width, &height);
+    int32_t current = std::max(1, std::min(width / SDL_CANVAS_WIDTH, height / SDL_CANVAS_HEIGHT));
+    bool exact = width == current * SDL_CANVAS_WIDTH || height == current * SDL_CANVAS_HEIGHT;
+    int32_t wanted = 1;
+    if (step > 0) {
+        wanted = current + 1;
+    } else if (step < 0) {
+        wanted = exact ? current - 1 : current; // from between two steps, to the lower one
+    }
+    // As large as fits the display's free area with the window's frame.
+    int display = SDL_GetWindowDisplayIndex(state.window);
+    SDL_Rect usable{0, 0, 0, 0};
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    SDL_GetWindowBordersSize(state.window, &top, &left, &bottom, &right);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        int32_t most = std::min((usable.w - left - right) / SDL_CANVAS_WIDTH, (usable.h - top - bottom) / SDL_CANVAS_HEIGHT);
+        wanted = std::min(wanted, std::max(most, 1));
+    }
+    wanted = std::max(wanted, 1);
+    int32_t newWidth = wanted * SDL_CANVAS_WIDTH;
+    int32_t newHeight = wanted * SDL_CANVAS_HEIGHT;
+    if (newWidth == width && newHeight == height) {
+        return;
+    }
+    SDL_SetWindowSize(state.window, newWidth, newHeight);
+    // A window grown past the display's edge is moved back onto it.
+    if (usable.w > 0) {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(state.window, &x, &y);
+        int fitX = std::max(usable.x + left, std::min(x, usable.x + usable.w - right - newWidth));
+        int fitY = std::max(usable.y + top, std::min(y, usable.y + usable.h - bottom - newHeight));
+        if (fitX != x || fitY != y) {
+            SDL_SetWindowPosition(state.window, fitX, fitY);
+        }
     }
 }
 
@@ -65,11 +114,14 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
         return 0;
     }
     std::string title = textCp932ToUtf8(desc.title);
-    state.window = SDL_CreateWindow(title.c_str(), 0, 0, SDL_CANVAS_WIDTH, SDL_CANVAS_HEIGHT, SDL_WINDOW_HIDDEN);
+    // The player may make the window larger; the picture is scaled to fit.
+    state.window = SDL_CreateWindow(title.c_str(), 0, 0, SDL_CANVAS_WIDTH, SDL_CANVAS_HEIGHT,
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (state.window == nullptr) {
         state.lastError = std::string("cannot create the window: ") + SDL_GetError();
         return 0;
     }
+    SDL_SetWindowMinimumSize(state.window, SDL_CANVAS_WIDTH, SDL_CANVAS_HEIGHT);
     // The picture goes straight into the window's own pixels: no renderer,
     // so no 3D stack is loaded for it (see platformInit).
     state.canvas.assign(static_cast<size_t>(SDL_CANVAS_WIDTH) * SDL_CANVAS_HEIGHT, 0xFF000000u);

@@ -71,6 +71,7 @@ struct State {
     std::map<int32_t, Timer> timers;
     std::vector<int32_t> pendingTimers;
 
+    bool scaleKeyText = false; // a window scale key went down: its character is not typed
     bool altDown = false;
     bool altAlone = false; // Alt went down and nothing else happened since
 
@@ -124,5 +125,9 @@ void compose();
 
 // Window (sdl_window.cpp).
 void destroyWindowObjects();
+// Makes the window a whole multiple of its first size: one step larger
+// (+1), smaller (-1), or the first size (0), as far as the display allows.
+// Nothing in full screen.
+void sdlStepWindowScale(int32_t step);
 
 } // namespace sdl_backend
