@@ -6,6 +6,9 @@
 #
 #   window_manager_e2e.sh TAVINE XWD_PROBE SHOT_DIR DATA_DIR WM WIDTHxHEIGHT
 #
+# WM "none" runs the same checks with no window manager at all (no frame,
+# no full-screen state to ask for).
+#
 # Checks that Alt+Enter asks the window manager for full-screen state, covers
 # the display from its origin with the picture centred (crisp at a whole
 # multiple, or filling the display smoothly, as the display's size asks), and
@@ -49,7 +52,7 @@ die() {
 }
 pass() { echo "ok: $*"; }
 
-command -v "$wm" >/dev/null || { echo "SKIP: $wm is not installed"; exit 77; }
+[[ "$wm" == none ]] || command -v "$wm" >/dev/null || { echo "SKIP: $wm is not installed"; exit 77; }
 for f in ga wa ta type; do
   [[ -f "$data/$f" ]] || { echo "SKIP: no built game data in $data"; exit 77; }
 done
@@ -75,13 +78,15 @@ exec {display_fd}<&-
 export DISPLAY=":$display_number"
 echo "Xvfb on $DISPLAY, ${screen}, window manager $wm"
 
-case "$wm" in
-  xfwm4) xfwm4 --compositor=off >"$work/wm.log" 2>&1 & ;;
-  *) "$wm" >"$work/wm.log" 2>&1 & ;;
-esac
-wm_pid=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-until_ok 20 wm_running || die "$wm did not start"
+if [[ "$wm" != none ]]; then
+  case "$wm" in
+    xfwm4) xfwm4 --compositor=off >"$work/wm.log" 2>&1 & ;;
+    *) "$wm" >"$work/wm.log" 2>&1 & ;;
+  esac
+  wm_pid=$!
+  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  until_ok 20 wm_running || die "$wm did not start"
+fi
 
 # ---------------------------------------------------------------- the game
 for f in ga wa ta type; do ln -s "$data/$f" "$work/$f"; done
@@ -95,7 +100,8 @@ geometry() { # "x y w h" of the client window on the screen
                                          /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
 framed() { # the window manager has framed the window at its first size
-  xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && [[ "$(geometry)" == *" 640 502" ]]
+  { [[ "$wm" == none ]] || xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; } &&
+    [[ "$(geometry)" == *" 640 502" ]]
 }
 until_ok 20 framed || die "the window was never framed by $wm (at $(geometry))"
 read -r x0 y0 w0 h0 < <(geometry)
@@ -138,9 +144,11 @@ for round in 1 2 3; do
   else
     fail "round $round: in full screen the window is at $(geometry), not 0 0 $screen_w $screen_h"
   fi
-  if [[ "$round" -eq 1 ]]; then
+  if [[ "$round" -eq 1 && "$wm" != none ]]; then
     until_ok 5 full_state && pass "the window is in the window manager's full-screen state" ||
       fail "the window never asked for _NET_WM_STATE_FULLSCREEN"
+  fi
+  if [[ "$round" -eq 1 ]]; then
     # The picture once drawn at its new size: the middle is no longer black.
     picture_drawn() {
       grab full
@@ -176,7 +184,7 @@ for round in 1 2 3; do
   else
     fail "after $round round trip(s) the window is at $(geometry), not $x0 $y0 $w0 $h0"
   fi
-  until_ok 5 no_full_state || fail "round $round: the window keeps the full-screen state after leaving it"
+  [[ "$wm" == none ]] || until_ok 5 no_full_state || fail "round $round: the window keeps the full-screen state after leaving it"
 done
 
 # ---------------------------------------------------------------- larger windows
