@@ -5,11 +5,14 @@
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_window_state.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <future>
 
 namespace sdl_backend {
 
@@ -17,6 +20,11 @@ State state;
 volatile sig_atomic_t closeSignalled = 0;
 
 namespace {
+
+// Fontconfig reads its configuration and font caches while SDL connects to
+// the display and the game reads its first picture: the menu bar of the
+// first frame needs the font.
+std::future<void> fontWarmUp;
 
 // The first signal asks the game to close; a second one before the game
 // has even looked at the first ends a process that no longer responds.
@@ -56,6 +64,9 @@ int platformInit() {
     if (state.initialised) {
         return 1;
     }
+    if (!fontWarmUp.valid()) {
+        fontWarmUp = std::async(std::launch::async, [] { FcInit(); });
+    }
     // Our own handlers turn the signals into a close request instead of SDL's quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -91,6 +102,12 @@ int platformInit() {
     return 1;
 }
 
+void sdl_backend::sdlFontsReady() {
+    if (fontWarmUp.valid()) {
+        fontWarmUp.get();
+    }
+}
+
 const char* platformLastError() { return state.lastError.c_str(); }
 
 void platformShutdown() {
@@ -105,6 +122,7 @@ void platformShutdown() {
         platformFontDestroy(state.controlFont);
         state.controlFont = nullptr;
     }
+    sdlFontsReady();
     textRasterShutdown();
     SDL_Quit();
     state = State{};

@@ -95,6 +95,7 @@ const PlatformMenu* sdlMenuBar() { return state.menuBarAttached ? state.menuBar 
 
 PlatformFont* sdlControlFont() {
     if (state.controlFont == nullptr) {
+        sdlFontsReady();
         state.controlFont = platformFontCreate(CONTROL_FACE, CONTROL_FONT_HEIGHT, 400);
     }
     return state.controlFont;

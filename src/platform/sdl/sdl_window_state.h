@@ -86,6 +86,10 @@ struct State {
 extern State state;
 extern volatile sig_atomic_t closeSignalled;
 
+// Start (sdl_platform.cpp): waits until fontconfig, started in the
+// background by platformInit, is ready.
+void sdlFontsReady();
+
 // Queue and timers (sdl_events.cpp).
 uint32_t interval(const Timer& timer);
 void collectDueTimers();
