@@ -191,6 +191,10 @@ for round in $(seq "$idle_rounds"); do
     END { printf "x: idle round %d elapsed_ms %d main_cpu_pct %.3f other_cpu_pct %.3f total_cpu_pct %.3f ticks_per_s %.1f\n",
                  r, e, main, others, total, ticks }'
 done
+# The floor: a bare 1 ms sleep loop over the same time, the game still
+# standing on the title beside it.
+floor="$(dirname "$xprobe")/../../bench/sleep_floor"
+[[ -x "$floor" ]] && "$floor" "$idle_seconds"
 title_hwm="$(awk '/^VmHWM/ {print $2}' /proc/"$game_pid"/status)"
 title_rss="$(awk '/^VmRSS/ {print $2}' /proc/"$game_pid"/status)"
 echo "x: title_hwm_kib $title_hwm"

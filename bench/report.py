@@ -241,6 +241,8 @@ def main():
                     windows.append(int(w[2]))
                 elif w[1] == "idle":
                     idle_rounds.append(dict(zip(w[4::2], w[5::2])))
+                elif w[1] == "sleep_floor":
+                    x["floor_per_s"], x["floor_cpu_pct"] = float(w[3]), float(w[5])
                 elif w[1] == "idle_sleeps":
                     sleep_rates.append(float(w[5]))
                 elif w[1] == "idle_thread":
@@ -274,6 +276,10 @@ def main():
                 "%.4f" % (statistics.median(values) / 100), "—", "—")
         row("idle CPU, all threads but the main one", "%.2f %%" % other, "one core",
             "100 %", "%.4f" % (other / 100), "—", "—")
+        if "floor_cpu_pct" in x:
+            row("idle CPU of the frame loop (main thread), as above", "%.2f %% at %.0f ticks/s" % (main_cpu, ticks),
+                "a bare 1 ms sleep loop beside it (bench/sleep_floor)", "%.2f %% at %.0f ticks/s" %
+                (x["floor_cpu_pct"], x["floor_per_s"]), "%.2f" % (main_cpu / max(x["floor_cpu_pct"], 0.001)), "—", "—")
         total = statistics.median(float(r["total_cpu_pct"]) for r in idle_rounds)
         row("idle CPU of the whole process, title standing still with its music playing, median", "%.2f %%" % total,
             "one core", "100 %", "%.4f" % (total / 100), "< 5 %", yes(total < 5))
