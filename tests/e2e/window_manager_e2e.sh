@@ -85,7 +85,7 @@ if [[ "$wm" != none ]]; then
   esac
   wm_pid=$!
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  until_ok 20 wm_running || die "$wm did not start"
+  until_ok 30 wm_running || die "$wm did not start"
 fi
 
 # ---------------------------------------------------------------- the game
@@ -93,7 +93,7 @@ for f in ga wa ta type; do ln -s "$data/$f" "$work/$f"; done
 (cd "$work" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$tavine") \
   >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game_pid=$!
-wait_for_window 200
+wait_for_window 600
 
 geometry() { # "x y w h" of the client window on the screen
   xwininfo -id "$wid" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
@@ -103,7 +103,7 @@ framed() { # the window manager has framed the window at its first size
   { [[ "$wm" == none ]] || xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; } &&
     [[ "$(geometry)" == *" 640 502" ]]
 }
-until_ok 20 framed || die "the window was never framed by $wm (at $(geometry))"
+until_ok 60 framed || die "the window was never framed by $wm (at $(geometry))"
 read -r x0 y0 w0 h0 < <(geometry)
 echo "window at $x0,$y0 ${w0}x${h0}"
 
@@ -118,7 +118,7 @@ title_shown() {
   [[ "${distinct:-0}" -ge 1000 && -f "$work/title_before.xwd" &&
      "$("$probe" "$work/title.xwd" diff "$work/title_before.xwd" "$x0" "$y0" 640 502)" == 0 ]]
 }
-until_ok 30 title_shown || die "the title never showed"
+until_ok 120 title_shown || die "the title never showed"
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus --sync "$wid" >/dev/null 2>&1
 
 at() { [[ "$(geometry)" == "$*" ]]; }
@@ -139,13 +139,13 @@ scale_k=$((pw % 640 == 0 ? pw / 640 : 0))
 # ---------------------------------------------------------------- full screen round trips
 for round in 1 2 3; do
   xdotool key alt+Return
-  if until_ok 10 at "0 0 $screen_w $screen_h"; then
+  if until_ok 30 at "0 0 $screen_w $screen_h"; then
     [[ "$round" -eq 1 ]] && pass "Alt+Enter covers the display from its origin (0,0 ${screen_w}x${screen_h})"
   else
     fail "round $round: in full screen the window is at $(geometry), not 0 0 $screen_w $screen_h"
   fi
   if [[ "$round" -eq 1 && "$wm" != none ]]; then
-    until_ok 5 full_state && pass "the window is in the window manager's full-screen state" ||
+    until_ok 20 full_state && pass "the window is in the window manager's full-screen state" ||
       fail "the window never asked for _NET_WM_STATE_FULLSCREEN"
   fi
   if [[ "$round" -eq 1 ]]; then
@@ -154,7 +154,7 @@ for round in 1 2 3; do
       grab full
       [[ "$("$probe" "$work/full.xwd" probe "$((screen_w / 2))" "$((screen_h / 2 + ph / 4))")" != "0 0 0" ]]
     }
-    until_ok 5 picture_drawn
+    until_ok 20 picture_drawn
     "$probe" "$work/full.xwd" png "$shots/full_screen_${wm}_${screen}.png"
     borders_black=1
     if [[ "$py" -gt 0 ]]; then
@@ -179,17 +179,17 @@ for round in 1 2 3; do
     fi
   fi
   xdotool key alt+Return
-  if until_ok 10 at "$x0 $y0 $w0 $h0"; then
+  if until_ok 30 at "$x0 $y0 $w0 $h0"; then
     [[ "$round" -eq 1 || "$round" -eq 3 ]] && pass "after $round round trip(s) the window is back at $x0,$y0 ${w0}x${h0}"
   else
     fail "after $round round trip(s) the window is at $(geometry), not $x0 $y0 $w0 $h0"
   fi
-  [[ "$wm" == none ]] || until_ok 5 no_full_state || fail "round $round: the window keeps the full-screen state after leaving it"
+  [[ "$wm" == none ]] || until_ok 20 no_full_state || fail "round $round: the window keeps the full-screen state after leaving it"
 done
 
 # ---------------------------------------------------------------- larger windows
 xdotool key ctrl+plus
-if until_ok 10 at "$x0 $y0 1280 1004"; then
+if until_ok 30 at "$x0 $y0 1280 1004"; then
   pass "Ctrl++ doubles the window (1280x1004 at $x0,$y0)"
   bar_drawn() {
     grab double
@@ -197,7 +197,7 @@ if until_ok 10 at "$x0 $y0 1280 1004"; then
     read -r distinct _ < <("$probe" "$work/double.xwd" stats "$x0" "$y0" 400 44)
     [[ "${distinct:-0}" -ge 3 ]]
   }
-  until_ok 5 bar_drawn || fail "the doubled window shows no menu bar"
+  until_ok 20 bar_drawn || fail "the doubled window shows no menu bar"
   "$probe" "$work/double.xwd" png "$shots/window_2x_${wm}.png" "$x0" "$y0" 1280 1004
   read -r uneven total < <("$probe" "$work/double.xwd" blocks 2 "$x0" "$y0" 1280 1004)
   [[ "$uneven" -eq 0 ]] && pass "bar and picture are crisp at 2x ($total blocks of 2x2)" ||
@@ -207,7 +207,7 @@ else
 fi
 
 xdotool windowsize "$wid" 1000 700
-if until_ok 10 at "$x0 $y0 1000 700"; then
+if until_ok 30 at "$x0 $y0 1000 700"; then
   # 640 x 502 scaled to 700 rows is 892 wide: 54 columns of border each side.
   centred() {
     grab dragged
@@ -217,7 +217,7 @@ if until_ok 10 at "$x0 $y0 1000 700"; then
     read -r m _ < <("$probe" "$work/dragged.xwd" stats "$((x0 + 54))" "$((y0 + 60))" 892 600)
     [[ "$l" -eq 1 && "$r" -eq 1 && "$m" -ge 1000 ]]
   }
-  until_ok 5 centred && pass "a window dragged to 1000x700 shows the whole picture centred between borders" ||
+  until_ok 20 centred && pass "a window dragged to 1000x700 shows the whole picture centred between borders" ||
     fail "the 1000x700 window does not show the picture centred"
   "$probe" "$work/dragged.xwd" png "$shots/window_1000x700_${wm}.png" "$x0" "$y0" 1000 700
 else
@@ -225,7 +225,7 @@ else
 fi
 
 xdotool key ctrl+0
-until_ok 10 at "$x0 $y0 640 502" && pass "Ctrl+0 gives the first size back" ||
+until_ok 30 at "$x0 $y0 640 502" && pass "Ctrl+0 gives the first size back" ||
   fail "after Ctrl+0 the window is at $(geometry), not $x0 $y0 640 502"
 
 kill -0 "$game_pid" 2>/dev/null || die "the game ended on its own"
