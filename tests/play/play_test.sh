@@ -13,8 +13,8 @@
 # opponent (ch2) has one word, hits hard and runs the time out fast. Played:
 # logo, title, the first chapter won by typing with `xdotool type --delay 33`,
 # 30 to 50 keys a second as measured (no key may be lost: every word must
-# finish, and the streak of clean words must give the special attacks; the last words with sound effects switched off), its
-# closing event, back to the title, a training fight lost by doing nothing,
+# finish, and the streak of clean words must give the special attacks; the
+# last words with sound effects switched off), its closing event, back to the title, a training fight lost by doing nothing,
 # the list's portrait winking only while blinking is on, the menus of the bar
 # and of the pop-up, full screen in and out, and quitting by closing the
 # window. Screenshots (PNG) of every step, and the game's error output, are
