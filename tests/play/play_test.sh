@@ -18,7 +18,8 @@
 # the title, a training fight lost by doing nothing, the list's portrait
 # winking only while blinking is on, the menus of the bar and of the pop-up,
 # full screen in and out, and quitting by closing the window. Screenshots
-# (PNG) of every step, and the game's error output, are left in SHOT_DIR. A sanitizer build of the game gets longer waits.
+# (PNG) of every step, and the game's error output, are left in SHOT_DIR. A
+# sanitizer build of the game gets longer waits.
 set -uo pipefail
 
 tavine="$(realpath "$1")"
