@@ -21,8 +21,8 @@ tavine="$(realpath "$1")"
 xprobe="$(realpath "$2")"
 data="$(realpath "$3")"
 pprobe="${4:+$(realpath "$4")}"
-runs="${TAVINE_BENCH_START_RUNS:-5}"
-idle_seconds="${TAVINE_BENCH_IDLE_SECONDS:-10}"
+runs="${TAVINE_BENCH_START_RUNS:-20}"
+idle_seconds="${TAVINE_BENCH_IDLE_SECONDS:-20}"
 idle_rounds="${TAVINE_BENCH_IDLE_ROUNDS:-3}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-bench.XXXXXX")"
@@ -191,6 +191,10 @@ for round in $(seq "$idle_rounds"); do
     END { printf "x: idle round %d elapsed_ms %d main_cpu_pct %.3f other_cpu_pct %.3f total_cpu_pct %.3f ticks_per_s %.1f\n",
                  r, e, main, others, total, ticks }'
 done
+# The floor: a bare 1 ms sleep loop over the same time, the game still
+# standing on the title beside it.
+floor="$(dirname "$xprobe")/../../bench/sleep_floor"
+[[ -x "$floor" ]] && "$floor" "$idle_seconds"
 title_hwm="$(awk '/^VmHWM/ {print $2}' /proc/"$game_pid"/status)"
 title_rss="$(awk '/^VmRSS/ {print $2}' /proc/"$game_pid"/status)"
 echo "x: title_hwm_kib $title_hwm"

@@ -75,7 +75,8 @@ std::vector<PlayGoal> wholeGame() {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    const fs::path data = argc > 1 ? fs::path(argv[1]) : fs::path(TAVINE_BINARY_DIR) / "data";
+    // Absolute before the scratch folder becomes the working directory.
+    const fs::path data = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(TAVINE_BINARY_DIR) / "data");
     if (!fs::exists(data / "ta")) {
         std::fprintf(stderr, "playthrough: no built game data in %s\n", data.c_str());
         return 2;

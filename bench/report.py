@@ -241,6 +241,8 @@ def main():
                     windows.append(int(w[2]))
                 elif w[1] == "idle":
                     idle_rounds.append(dict(zip(w[4::2], w[5::2])))
+                elif w[1] == "sleep_floor":
+                    x["floor_per_s"], x["floor_cpu_pct"] = float(w[3]), float(w[5])
                 elif w[1] == "idle_sleeps":
                     sleep_rates.append(float(w[5]))
                 elif w[1] == "idle_thread":
@@ -254,7 +256,7 @@ def main():
         logo, window = statistics.median(starts), statistics.median(windows)
         row("exec → first screenshot with the logo (real game, Xvfb, %d starts, median)" % len(starts),
             "%d ms (%d–%d)" % (logo, min(starts), max(starts)), "exec → window mapped", "%d ms" % window,
-            "%.2f" % (logo / window), "—", "—")
+            "%.2f" % (logo / window), "median < 300 ms", yes(logo < 300))
     if idle_rounds:
         main_cpu = statistics.median(float(r["main_cpu_pct"]) for r in idle_rounds)
         switches = statistics.median(float(r["ticks_per_s"]) for r in idle_rounds)
@@ -265,7 +267,7 @@ def main():
         row("idle CPU of the frame loop (main thread), title standing still, %s s × %d, median" %
             (round(float(idle_rounds[0]["elapsed_ms"]) / 1000), len(idle_rounds)),
             "%.2f %% of a core at %.0f ticks/s" % (main_cpu, ticks), "one core", "100 %",
-            "%.4f" % (main_cpu / 100), "< 3 % while ≥ 900 ticks/s", yes(main_cpu < 3 and ticks >= 900))
+            "%.4f" % (main_cpu / 100), "< 1.5 % while ≥ 900 ticks/s", yes(main_cpu < 1.5 and ticks >= 900))
         for (role, name), values in sorted(threads.items()):
             if role == "main":
                 continue
@@ -274,15 +276,28 @@ def main():
                 "%.4f" % (statistics.median(values) / 100), "—", "—")
         row("idle CPU, all threads but the main one", "%.2f %%" % other, "one core",
             "100 %", "%.4f" % (other / 100), "—", "—")
+        if "floor_cpu_pct" in x:
+            row("idle CPU of the frame loop (main thread), as above", "%.2f %% at %.0f ticks/s" % (main_cpu, ticks),
+                "a bare 1 ms sleep loop beside it (bench/sleep_floor)", "%.2f %% at %.0f ticks/s" %
+                (x["floor_cpu_pct"], x["floor_per_s"]), "%.2f" % (main_cpu / max(x["floor_cpu_pct"], 0.001)), "—", "—")
+        total = statistics.median(float(r["total_cpu_pct"]) for r in idle_rounds)
+        row("idle CPU of the whole process, title standing still with its music playing, median", "%.2f %%" % total,
+            "one core", "100 %", "%.4f" % (total / 100), "< 5 %", yes(total < 5))
         if sleep_rates:
             row("tick rate: the main thread's sleep calls (perf tracepoint count)", "%.0f /s" % ticks,
                 "its voluntary context switches", "%.0f /s" % switches, "%.3f" % (ticks / switches),
                 "≥ 900 /s", yes(ticks >= 900))
+    if "title_hwm_kib" in x:
+        title_mb = int(x["title_hwm_kib"]) / 1024
+        row("VmHWM of the real game on the title (music playing)", "%d kB" % int(x["title_hwm_kib"]),
+            "VmRSS there", "%d kB" % int(x.get("title_rss_kib", 0)), "%.3f" % (int(x["title_hwm_kib"]) /
+            max(int(x.get("title_rss_kib", 0)), 1)), "< 80 MB", yes(title_mb < 80))
     if "battle_hwm_kib" in x and "title_hwm_kib" in x:
         row("VmHWM of the real game through the title and a battle (%s s of battle; battle reached: %s)" %
             (x.get("battle_seconds", "?"), "yes" if x.get("battle_reached") == "1" else "no"),
             "%d kB" % int(x["battle_hwm_kib"]), "VmHWM on the title", "%d kB" % int(x["title_hwm_kib"]),
-            "%.3f" % (int(x["battle_hwm_kib"]) / int(x["title_hwm_kib"])), "—", "—")
+            "%.3f" % (int(x["battle_hwm_kib"]) / int(x["title_hwm_kib"])), "< 80 MB",
+            yes(int(x["battle_hwm_kib"]) / 1024 < 80 and x.get("battle_reached") == "1"))
 
     # ------------------------------------------------------------- headless playthrough
     pt = {}

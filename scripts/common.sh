@@ -17,7 +17,7 @@ TAVINE_PLAY_PACKAGES=(
 TAVINE_TEST_PACKAGES=(
   clang libgtest-dev libgmock-dev libbenchmark-dev
   lintian appstream desktop-file-utils file
-  xvfb xdotool x11-utils x11-apps
+  xvfb xdotool x11-utils x11-apps openbox xfwm4
   ibus ibus-mozc dbus
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
 )

@@ -56,6 +56,7 @@ int32_t state = 0;
 Surface* screen = nullptr; // on screen; never owned here
 Surface* baseScreen = nullptr;
 uint32_t logoStart = 0;
+bool musicStarted = false;
 BattleScene* battle = nullptr;
 int32_t chosenEntry = 0;
 // The staff list's battle entry opened a scene with no script: whatever
@@ -131,7 +132,6 @@ void start() {
     }
     surfaceClear(baseScreen);
     kanaTableLoad();
-    initMusic();
     MemberStream* pictures = streamCreate("ga");
     if (streamOpenMember(pictures, "logo.bgz") == 1) {
         bitmapLoad(baseScreen, LOGO_LEFT, LOGO_TOP, pictures);
@@ -255,6 +255,12 @@ void step(int32_t code) {
         start();
         break;
     case SCENE_LOGO:
+        // The synthesizer reads its SoundFont while the logo stands, after
+        // the window has shown it: the logo has no music.
+        if (!musicStarted) {
+            initMusic();
+            musicStarted = true;
+        }
         if (platformMilliseconds() - logoStart > LOGO_MILLISECONDS) {
             backToTitleOverBase();
         }
@@ -552,6 +558,7 @@ void sceneReset() {
     screen = nullptr;
     state = 0;
     logoStart = 0;
+    musicStarted = false;
     chosenEntry = 0;
     staffEmptyScene = false;
 }

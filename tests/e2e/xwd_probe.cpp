@@ -7,6 +7,9 @@
 //   xwd_probe DUMP diff OTHER X Y W H        prints how many pixels differ
 //   xwd_probe DUMP diffrows OTHER X Y W H    prints how many rows from Y on differ, up to
 //                                            the first row that is the same in both
+//   xwd_probe DUMP blocks K X Y W H          prints "uneven total": of the K x K blocks the
+//                                            rectangle splits into, how many are not of one
+//                                            colour (0 for a picture scaled K times, crisply)
 // Coordinates are pixels of the dump, origin at the top left.
 
 #include "support/xwd_image.h"
@@ -77,7 +80,7 @@ bool clipRect(const Image& image, int32_t& x, int32_t& y, int32_t& w, int32_t& h
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: xwd_probe DUMP size|png OUT [X Y W H]|probe X Y...|stats X Y W H|diff[rows] OTHER X Y W H\n");
+    std::fprintf(stderr, "usage: xwd_probe DUMP size|png OUT [X Y W H]|probe X Y...|stats X Y W H|diff[rows] OTHER X Y W H|blocks K X Y W H\n");
     return 2;
 }
 
@@ -141,6 +144,28 @@ int main(int argc, char** argv) {
         }
         std::printf("%zu %u %u %u %lld\n", counts.size(), best >> 16, (best >> 8) & 0xFF, best & 0xFF,
                     static_cast<long long>(bestCount));
+        return 0;
+    }
+    if (command == "blocks" && argc == 8) {
+        int32_t k = num(3), x = num(4), y = num(5), w = num(6), h = num(7);
+        if (k < 1 || !clipRect(image, x, y, w, h)) {
+            return 1;
+        }
+        int64_t uneven = 0;
+        int64_t total = 0;
+        for (int32_t by = y; by + k <= y + h; by += k) {
+            for (int32_t bx = x; bx + k <= x + w; bx += k) {
+                bool even = true;
+                for (int32_t j = by; j < by + k && even; ++j) {
+                    for (int32_t i = bx; i < bx + k && even; ++i) {
+                        even = std::memcmp(image.at(i, j), image.at(bx, by), 3) == 0;
+                    }
+                }
+                uneven += !even;
+                ++total;
+            }
+        }
+        std::printf("%lld %lld\n", static_cast<long long>(uneven), static_cast<long long>(total));
         return 0;
     }
     if (command == "diffrows" && argc == 8) {

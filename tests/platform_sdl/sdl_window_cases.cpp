@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -83,6 +84,49 @@ bool displayNamed() {
     return (x != nullptr && x[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
+const uint32_t PICTURE_GREY = 0x5A5A5A; // what recordingProc presents
+
+struct Snapshot {
+    std::vector<uint32_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x] & 0xFFFFFFu; }
+    // Pixels of the rectangle darker than mid-grey: text drawn there.
+    int32_t darkIn(int32_t x0, int32_t y0, int32_t w, int32_t h) const {
+        int32_t dark = 0;
+        for (int32_t y = y0; y < y0 + h; ++y) {
+            for (int32_t x = x0; x < x0 + w; ++x) {
+                uint32_t p = at(x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60) {
+                    ++dark;
+                }
+            }
+        }
+        return dark;
+    }
+};
+
+Snapshot snapshot() {
+    Snapshot shot;
+    EXPECT_TRUE(sdlSnapshot(&shot.pixels, &shot.width, &shot.height));
+    return shot;
+}
+
+// Where the picture lies in a full-screen snapshot: the black bars around
+// it are found along the middle row and column.
+SDL_Rect pictureOnScreen(const Snapshot& shot) {
+    SDL_Rect r{0, 0, 0, 0};
+    while (r.x < shot.width / 2 && shot.at(r.x, shot.height / 2) == 0u) {
+        ++r.x;
+    }
+    while (r.y < shot.height / 2 && shot.at(shot.width / 2, r.y) == 0u) {
+        ++r.y;
+    }
+    r.w = shot.width - 2 * r.x;
+    r.h = shot.height - 2 * r.y;
+    return r;
+}
+
 class SdlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -137,11 +181,12 @@ protected:
         return out;
     }
 
-    static void pushKey(SDL_Keycode key, bool down) {
+    static void pushKey(SDL_Keycode key, bool down, uint16_t mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
         SDL_PushEvent(&e);
     }
@@ -303,10 +348,12 @@ TEST_F(SdlWindow, RightButtonInFullScreenIsScaledAndTheBarsCountAsTheEdge) {
     settle();
     int w = 0, h = 0;
     SDL_GetWindowSize(sdlWindow(), &w, &h);
-    int32_t pictureHeight = std::min(h, w * 3 / 4);
-    int32_t pictureWidth = pictureHeight * 4 / 3;
-    int32_t left = (w - pictureWidth) / 2;
-    int32_t top = (h - pictureHeight) / 2;
+    SDL_Rect picture = pictureOnScreen(snapshot());
+    ASSERT_EQ(picture.w * 3, picture.h * 4);
+    int32_t pictureWidth = picture.w;
+    int32_t pictureHeight = picture.h;
+    int32_t left = picture.x;
+    int32_t top = picture.y;
     const struct {
         int32_t x, y, gameX, gameY;
     } cases[] = {{w / 2, h / 2, 320, 240},
@@ -478,6 +525,85 @@ TEST_F(SdlWindow, FullScreenCoversTheDisplayAndLeavingRestoresTheWindow) {
     EXPECT_EQ(y2, y);
 }
 
+// On X11 the picture goes to the server as shared-memory images: neither
+// OpenGL nor a graphics driver is loaded to show it.
+TEST_F(SdlWindow, ShowingThePictureLoadsNoOpenGL) {
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        GTEST_SKIP() << "not on X11";
+    }
+    platformInvalidate();
+    drain();
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    ASSERT_NE(maps, nullptr);
+    char line[4096];
+    std::vector<std::string> graphics;
+    while (std::fgets(line, sizeof line, maps) != nullptr) {
+        for (const char* name : {"libGL", "libEGL", "libGLX", "_dri.so", "libLLVM", "libvulkan"}) {
+            if (std::strstr(line, name) != nullptr) {
+                graphics.push_back(line);
+            }
+        }
+    }
+    std::fclose(maps);
+    EXPECT_TRUE(graphics.empty()) << graphics.front();
+}
+
+// Ctrl with + and - step the window through whole multiples of its size;
+// the picture, the bar and the clicks follow, and the keys are not the game's.
+TEST_F(SdlWindow, CtrlPlusAndMinusStepTheWindowScaleAndClicksFollowIt) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    if (usable.w < 1280 || usable.h < 1004) {
+        GTEST_SKIP() << "the display has no room for a window twice as large";
+    }
+    auto windowSize = [] {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdlWindow(), &w, &h);
+        return std::pair{w, h};
+    };
+    auto step = [&](SDL_Keycode key, const char* text) {
+        pushKey(key, true, KMOD_LCTRL);
+        pushText(text);
+        pushKey(key, false, KMOD_LCTRL);
+        drain();
+        settle();
+    };
+    step(SDLK_EQUALS, "=");
+    EXPECT_EQ(windowSize(), (std::pair{1280, 1004}));
+    Snapshot shot = snapshot();
+    ASSERT_EQ(shot.width, 1280);
+    EXPECT_EQ(shot.at(0, 44), PICTURE_GREY);
+    EXPECT_EQ(shot.at(1279, 1003), PICTURE_GREY);
+    EXPECT_GT(shot.darkIn(0, 0, 400, 42), 80); // the bar's texts, twice as large
+    received.clear();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(sdlWindow());
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 2 * 100;
+    e.button.y = 2 * (22 + 50);
+    SDL_PushEvent(&e);
+    drain();
+    std::vector<PlatformEvent> clicks = receivedOf(PLATFORM_EVENT_RIGHT_BUTTON);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].x, 100);
+    EXPECT_EQ(clicks[0].y, 50);
+    step(SDLK_MINUS, "-");
+    EXPECT_EQ(windowSize(), (std::pair{640, 502}));
+    step(SDLK_KP_PLUS, "+");
+    step(SDLK_0, "0");
+    EXPECT_EQ(windowSize(), (std::pair{640, 502}));
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_KEY_DOWN).empty());
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_CHARACTER).empty());
+    // The same characters typed without Ctrl are the game's.
+    pushKey(SDLK_MINUS, true);
+    pushText("-");
+    drain();
+    ASSERT_EQ(receivedOf(PLATFORM_EVENT_CHARACTER).size(), 1u);
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_CHARACTER)[0].character, '-');
+}
+
 TEST_F(SdlWindow, SecondSignalBeforeTheFirstIsSeenEndsTheProcess) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -491,34 +617,6 @@ TEST_F(SdlWindow, SecondSignalBeforeTheFirstIsSeenEndsTheProcess) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
-
-struct Snapshot {
-    std::vector<uint32_t> pixels;
-    int32_t width = 0;
-    int32_t height = 0;
-    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x] & 0xFFFFFFu; }
-    // Pixels of the rectangle darker than mid-grey: text drawn there.
-    int32_t darkIn(int32_t x0, int32_t y0, int32_t w, int32_t h) const {
-        int32_t dark = 0;
-        for (int32_t y = y0; y < y0 + h; ++y) {
-            for (int32_t x = x0; x < x0 + w; ++x) {
-                uint32_t p = at(x, y);
-                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60) {
-                    ++dark;
-                }
-            }
-        }
-        return dark;
-    }
-};
-
-Snapshot snapshot() {
-    Snapshot shot;
-    EXPECT_TRUE(sdlSnapshot(&shot.pixels, &shot.width, &shot.height));
-    return shot;
-}
-
-const uint32_t PICTURE_GREY = 0x5A5A5A; // what recordingProc presents
 
 TEST_F(SdlWindow, WindowShowsTheBarAboveThePicture) {
     Snapshot shot = snapshot();
@@ -616,19 +714,27 @@ TEST_F(SdlWindow, FullScreenScalesThePictureWithBlackBars) {
     ASSERT_EQ(shot.width, bounds.w);
     ASSERT_EQ(shot.height, bounds.h);
     // The picture keeps 4:3, centred; the rest is black and there is no bar.
-    int32_t pictureHeight = std::min(bounds.h, bounds.w * 3 / 4);
-    int32_t pictureWidth = pictureHeight * 4 / 3;
-    int32_t top = (bounds.h - pictureHeight) / 2;
-    int32_t left = (bounds.w - pictureWidth) / 2;
+    // Its size is a whole multiple of 640 x 480, or it fills the display's
+    // width or height.
+    SDL_Rect picture = pictureOnScreen(shot);
+    int32_t left = picture.x;
+    int32_t top = picture.y;
+    int32_t pictureWidth = picture.w;
+    int32_t pictureHeight = picture.h;
+    EXPECT_NEAR(pictureWidth * 3, pictureHeight * 4, 4);
+    EXPECT_TRUE(pictureWidth % 640 == 0 || left == 0 || top == 0) << pictureWidth << "x" << pictureHeight;
+    EXPECT_GE(pictureWidth, 640);
     EXPECT_EQ(shot.at(bounds.w / 2, bounds.h / 2), PICTURE_GREY);
     EXPECT_EQ(shot.at(left + 1, top + 1), PICTURE_GREY);
     EXPECT_EQ(shot.at(left + pictureWidth - 2, top + pictureHeight - 2), PICTURE_GREY);
-    if (top > 0) {
-        EXPECT_EQ(shot.at(bounds.w / 2, top - 1), 0u);
-        EXPECT_EQ(shot.at(bounds.w / 2, top + pictureHeight), 0u);
-    }
+    // Centred: the bars on the far sides are as wide as the near ones.
+    EXPECT_EQ(shot.at(bounds.w - left - 1, bounds.h / 2), PICTURE_GREY);
+    EXPECT_EQ(shot.at(bounds.w / 2, bounds.h - top - 1), PICTURE_GREY);
     if (left > 0) {
-        EXPECT_EQ(shot.at(left - 1, bounds.h / 2), 0u);
+        EXPECT_EQ(shot.at(bounds.w - left, bounds.h / 2), 0u);
+    }
+    if (top > 0) {
+        EXPECT_EQ(shot.at(bounds.w / 2, bounds.h - top), 0u);
     }
     platformLeaveFullScreen();
     settle();

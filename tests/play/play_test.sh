@@ -11,14 +11,15 @@
 # a defense of 1, so that six clean words win, and a slow clock (speed 1), so
 # that a slow build still has time to take every key; the second training
 # opponent (ch2) has one word, hits hard and runs the time out fast. Played:
-# logo, title, the first chapter won by typing at 30 keys a second (no key
-# may be lost: every word must finish, and the streak of clean words must give
-# the special attacks; the last words with sound effects switched off), its
-# closing event, back to the title, a training fight lost by doing nothing,
-# the list's portrait winking only while blinking is on, the menus of the bar
-# and of the pop-up, full screen in and out, and quitting by closing the
-# window. Screenshots (PNG) of every step, and the game's error output, are
-# left in SHOT_DIR. A sanitizer build of the game gets longer waits.
+# logo, title, the first chapter won by typing with `xdotool type --delay 33`,
+# 30 to 50 keys a second as measured (no key may be lost: every word must
+# finish, and the streak of clean words must give the special attacks; the
+# last words with sound effects switched off), its closing event, back to
+# the title, a training fight lost by doing nothing, the list's portrait
+# winking only while blinking is on, the menus of the bar and of the pop-up,
+# full screen in and out, and quitting by closing the window. Screenshots
+# (PNG) of every step, and the game's error output, are left in SHOT_DIR. A
+# sanitizer build of the game gets longer waits.
 set -uo pipefail
 
 tavine="$(realpath "$1")"
@@ -374,7 +375,7 @@ marks[event_start]="$(mark)"
   fail "the narration came after $pause ms, before the opening pause of 2 s"
 enter_through story1
 
-# ---- the first battle, typed at 30 keys a second
+# ---- the first battle, typed with --delay 33: 30 to 50 keys a second as measured (bench/README.md)
 frame_shown() { [[ "$(bmp_match "$1" frame 0 0 plain 0 0 640 15)" -ge 99 && "$(bmp_match "$1" frame 0 0 plain 0 464 640 16)" -ge 99 ]]; }
 typing_ready() { # both fighters standing and a word with its guide on screen
   frame_shown "$1" && [[ "$(bmp_match "$1" s0a_stand 0 83 plain)" -ge 90 &&

@@ -71,6 +71,12 @@ TEST_F(FlowTest, TheLogoStays2500MillisecondsWhateverIsPressed) {
     sceneTick(SCENE_START);
     ASSERT_EQ(sceneState(), SCENE_LOGO);
     EXPECT_EQ(sceneHeld(), SCENE_HOLDS_BASE);
+    // The logo is ready before the music's SoundFont is read: that waits for
+    // the first tick after the logo has been shown.
+    EXPECT_TRUE(headlessMusicCalls().empty());
+    sceneTick(SCENE_KEEP);
+    ASSERT_FALSE(headlessMusicCalls().empty());
+    EXPECT_EQ(headlessMusicCalls().front(), "init");
     EXPECT_EQ(screenPixel(222, 192), SCENE_LOGO_COLOR);
     EXPECT_EQ(screenPixel(417, 287), SCENE_LOGO_COLOR);
     EXPECT_EQ(screenPixel(221, 192), (FixtureColor{0, 0, 0}));

@@ -1,0 +1,463 @@
+// The SDL backend's events: SDL's events are turned into the game's events
+// one at a time and dispatched in a desktop's order: queued events, then one
+// pending paint, then due timers (one per id). What the window procedure
+// leaves to the desktop (closing, the menu bar's keys) is done here too.
+#include "platform/common/text_codec.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_window_state.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace sdl_backend {
+
+uint32_t interval(const Timer& timer) { return timer.period == 0 ? 1 : timer.period; }
+
+void collectDueTimers() {
+    if (state.timers.empty()) {
+        return;
+    }
+    uint32_t now = SDL_GetTicks();
+    for (auto& [id, timer] : state.timers) {
+        if (static_cast<int32_t>(now - timer.due) < 0) {
+            continue;
+        }
+        if (std::find(state.pendingTimers.begin(), state.pendingTimers.end(), id) == state.pendingTimers.end()) {
+            state.pendingTimers.push_back(id);
+        }
+        timer.due = now + interval(timer);
+    }
+}
+
+// Milliseconds until the next timer is due, at most `limit`.
+uint32_t untilNextTimer(uint32_t limit) {
+    uint32_t now = SDL_GetTicks();
+    uint32_t best = limit;
+    for (const auto& [id, timer] : state.timers) {
+        int32_t left = static_cast<int32_t>(timer.due - now);
+        best = std::min<uint32_t>(best, left <= 0 ? 0 : static_cast<uint32_t>(left));
+    }
+    return best;
+}
+
+int deliver(const PlatformEvent& event) {
+    if (state.window == nullptr || state.proc == nullptr) {
+        return 1;
+    }
+    return state.proc(event);
+}
+
+void deliverPaint() {
+    state.paintPending = false;
+    PlatformEvent paint;
+    paint.type = PLATFORM_EVENT_PAINT;
+    deliver(paint);
+}
+
+void push(const PlatformEvent& event) {
+    Queued queued;
+    queued.event = event;
+    state.queue.push_back(queued);
+}
+
+void pushClose() {
+    PlatformEvent close;
+    close.type = PLATFORM_EVENT_CLOSE;
+    push(close);
+}
+
+void pushOpenMenu(int32_t index, bool fromKeyboard) {
+    Queued queued;
+    queued.kind = QUEUED_OPEN_MENU;
+    queued.menuIndex = index;
+    queued.fromKeyboard = fromKeyboard;
+    state.queue.push_back(queued);
+}
+
+// ---------------------------------------------------------------- input
+
+namespace {
+
+int32_t mapKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return PLATFORM_KEY_RETURN;
+    case SDLK_ESCAPE:
+        return PLATFORM_KEY_ESCAPE;
+    case SDLK_SPACE:
+        return PLATFORM_KEY_SPACE;
+    case SDLK_UP:
+        return PLATFORM_KEY_UP;
+    case SDLK_DOWN:
+        return PLATFORM_KEY_DOWN;
+    case SDLK_LEFT:
+        return PLATFORM_KEY_LEFT;
+    case SDLK_RIGHT:
+        return PLATFORM_KEY_RIGHT;
+    case SDLK_F10:
+        return PLATFORM_KEY_F10;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return PLATFORM_KEY_ALT;
+    default:
+        break;
+    }
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return PLATFORM_KEY_LETTER_A + (key - SDLK_a);
+    }
+    return PLATFORM_KEY_OTHER;
+}
+
+} // namespace
+
+bool isAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
+
+bool windowToCanvas(int32_t x, int32_t y, int32_t* cx, int32_t* cy, bool clamp) {
+    SDL_Surface* surface = pictureSurface();
+    const SdlScale& scale = state.scale;
+    if (surface == nullptr || scale.width <= 0 || scale.height <= 0) {
+        return false;
+    }
+    // Mouse positions are in window points; the window may have more pixels.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(state.window, &windowWidth, &windowHeight);
+    int64_t px = windowWidth > 0 ? int64_t(x) * surface->w / windowWidth : x;
+    int64_t py = windowHeight > 0 ? int64_t(y) * surface->h / windowHeight : y;
+    int64_t gx = (px - scale.x) * scale.sourceWidth / scale.width;
+    int64_t gy = (py - scale.y) * scale.sourceHeight / scale.height;
+    if (clamp) {
+        gx = std::clamp<int64_t>(px < scale.x ? 0 : gx, 0, scale.sourceWidth - 1);
+        gy = std::clamp<int64_t>(py < scale.y ? 0 : gy, 0, scale.sourceHeight - 1);
+    } else if (px < scale.x || py < scale.y || gx >= scale.sourceWidth || gy >= scale.sourceHeight) {
+        return false;
+    }
+    SDL_Rect visible = sdlVisibleRect();
+    *cx = static_cast<int32_t>(gx) + visible.x;
+    *cy = static_cast<int32_t>(gy) + visible.y;
+    return true;
+}
+
+bool isOurWindow(uint32_t windowId) { return state.window != nullptr && SDL_GetWindowID(state.window) == windowId; }
+
+namespace {
+
+void releaseAltAfterFocusLoss() {
+    if (state.altDown) {
+        state.altDown = false;
+        state.altAlone = false;
+        PlatformEvent up;
+        up.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
+        up.key = PLATFORM_KEY_ALT;
+        push(up);
+    }
+}
+
+// Ctrl with + or - makes the window a step larger or smaller, Ctrl+0 gives
+// it its first size again (the keys of + and ; are one on Japanese
+// keyboards). The character such a key also types is not the game's.
+bool windowScaleKey(const SDL_Keysym& key) {
+    if ((key.mod & KMOD_CTRL) == 0 || (key.mod & KMOD_ALT) != 0) {
+        return false;
+    }
+    int32_t step = 0;
+    switch (key.sym) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_SEMICOLON:
+    case SDLK_KP_PLUS:
+        step = 1;
+        break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        step = -1;
+        break;
+    case SDLK_0:
+    case SDLK_KP_0:
+        step = 0;
+        break;
+    default:
+        return false;
+    }
+    sdlStepWindowScale(step);
+    state.scaleKeyText = true;
+    return true;
+}
+
+bool isScaleKeyText(const char* text) { return text[0] != '\0' && text[1] == '\0' && std::strchr("+=;-0", text[0]); }
+
+} // namespace
+
+// Turns one SDL event into queued entries (often none).
+void translate(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        pushClose();
+        break;
+    case SDL_WINDOWEVENT:
+        if (!isOurWindow(e.window.windowID)) {
+            break;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            pushClose();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            showPicture();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            releaseAltAfterFocusLoss();
+        } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            if (sdlMenuBarHover(-1, -1)) {
+                compose();
+            }
+        }
+        break;
+    case SDL_KEYDOWN: {
+        state.scaleKeyText = false;
+        if (windowScaleKey(e.key.keysym)) {
+            break;
+        }
+        SDL_Keycode key = e.key.keysym.sym;
+        PlatformEvent event;
+        event.key = mapKey(key);
+        if (isAlt(key)) {
+            if (!e.key.repeat) {
+                state.altAlone = !state.altDown;
+            }
+            state.altDown = true;
+            event.type = PLATFORM_EVENT_SYSTEM_KEY_DOWN;
+        } else if (state.altDown) {
+            state.altAlone = false;
+            event.type = PLATFORM_EVENT_SYSTEM_KEY_DOWN;
+        } else {
+            event.type = PLATFORM_EVENT_KEY_DOWN;
+        }
+        push(event);
+        state.queue.back().closeKey = event.type == PLATFORM_EVENT_SYSTEM_KEY_DOWN && key == SDLK_F4;
+        break;
+    }
+    case SDL_KEYUP:
+        if (isAlt(e.key.keysym.sym) && state.altDown) {
+            // Both Alt keys count as one.
+            if ((SDL_GetModState() & KMOD_ALT) == 0) {
+                state.altDown = false;
+                PlatformEvent event;
+                event.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
+                event.key = PLATFORM_KEY_ALT;
+                push(event);
+            }
+        }
+        break;
+    case SDL_TEXTINPUT:
+    case SDL_SYSWMEVENT: {
+        // The text of a scaling key (Ctrl with +, -, 0) is not the game's; key
+        // presses read through the layout give none with Ctrl held.
+        bool scaleKeyText = false;
+        if (e.type == SDL_TEXTINPUT) {
+            scaleKeyText = state.scaleKeyText && isScaleKeyText(e.text.text);
+            state.scaleKeyText = false;
+        }
+        if (state.altDown || scaleKeyText) {
+            break;
+        }
+        std::vector<int32_t> typed;
+        sdlKeyboardCharacters(e, &typed);
+        for (int32_t point : typed) {
+            PlatformEvent event;
+            event.type = PLATFORM_EVENT_CHARACTER;
+            event.character = point;
+            push(event);
+        }
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        if (!isOurWindow(e.motion.windowID)) {
+            break;
+        }
+        int32_t cx = -1;
+        int32_t cy = -1;
+        if (!windowToCanvas(e.motion.x, e.motion.y, &cx, &cy)) {
+            cx = cy = -1;
+        }
+        if (sdlMenuBarHover(cx, cy)) {
+            compose();
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+        if (!isOurWindow(e.button.windowID)) {
+            break;
+        }
+        state.altAlone = false;
+        int32_t cx = 0;
+        int32_t cy = 0;
+        if (!windowToCanvas(e.button.x, e.button.y, &cx, &cy, e.button.button == SDL_BUTTON_RIGHT)) {
+            break;
+        }
+        if (cy < SDL_BAR_HEIGHT) {
+            int32_t index = sdlMenuBarItemAt(cx, cy);
+            if (e.button.button == SDL_BUTTON_LEFT && index >= 0) {
+                pushOpenMenu(index, false);
+            }
+            break;
+        }
+        if (e.button.button == SDL_BUTTON_RIGHT) {
+            PlatformEvent event;
+            event.type = PLATFORM_EVENT_RIGHT_BUTTON;
+            event.x = cx;
+            event.y = cy - SDL_BAR_HEIGHT;
+            push(event);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Moves SDL's events into the queue until one gives something to dispatch,
+// so that a menu opened by a click sees the events after the click itself.
+void fetchFromSdl() {
+    if (closeSignalled) {
+        closeSignalled = 0;
+        pushClose();
+    }
+    if (!state.queue.empty() || !state.initialised) {
+        return;
+    }
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (state.queue.empty() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        translate(e);
+    }
+}
+
+// What a desktop does with an event the procedure left to it.
+void defaultProcessing(const PlatformEvent& event) {
+    switch (event.type) {
+    case PLATFORM_EVENT_CLOSE:
+        platformDestroyWindow();
+        break;
+    case PLATFORM_EVENT_SYSTEM_KEY_DOWN:
+        if (event.key >= PLATFORM_KEY_LETTER_A && event.key < PLATFORM_KEY_LETTER_A + 26 && sdlMenuBarShown()) {
+            int32_t index = sdlMenuBarAccelerator(static_cast<char>('a' + (event.key - PLATFORM_KEY_LETTER_A)));
+            if (index >= 0) {
+                state.altAlone = false;
+                sdlMenuBarRun(index, true);
+            }
+        } else if (event.key == PLATFORM_KEY_F10 && sdlMenuBarShown()) {
+            sdlMenuBarRun(-1, true);
+        }
+        break;
+    case PLATFORM_EVENT_SYSTEM_KEY_UP:
+        if (event.key == PLATFORM_KEY_ALT && state.altAlone && sdlMenuBarShown()) {
+            state.altAlone = false;
+            sdlMenuBarRun(-1, true);
+        }
+        state.altAlone = false;
+        break;
+    case PLATFORM_EVENT_KEY_DOWN:
+        if (event.key == PLATFORM_KEY_F10 && sdlMenuBarShown()) {
+            sdlMenuBarRun(-1, true);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace sdl_backend
+
+using namespace sdl_backend;
+
+void platformPostQuit(int32_t exitCode) {
+    state.quitPosted = true;
+    state.exitCode = exitCode;
+}
+
+void platformInvalidate() {
+    if (state.window != nullptr) {
+        state.paintPending = true;
+    }
+}
+
+void platformRepaintNow() {
+    if (state.window != nullptr) {
+        deliverPaint();
+    }
+}
+
+// ---------------------------------------------------------------- events
+
+int platformEventWaiting() {
+    if (state.quitPosted) {
+        return 1;
+    }
+    fetchFromSdl();
+    if (!state.queue.empty() || state.paintPending) {
+        return 1;
+    }
+    collectDueTimers();
+    return state.pendingTimers.empty() ? 0 : 1;
+}
+
+int platformDispatchEvent(int32_t* exitCode) {
+    if (state.quitPosted) {
+        state.quitPosted = false;
+        if (exitCode != nullptr) {
+            *exitCode = state.exitCode;
+        }
+        return -1;
+    }
+    fetchFromSdl();
+    collectDueTimers();
+    if (!state.queue.empty()) {
+        Queued queued = state.queue.front();
+        state.queue.pop_front();
+        if (queued.kind == QUEUED_OPEN_MENU) {
+            if (sdlMenuBarShown()) {
+                sdlMenuBarRun(queued.menuIndex, queued.fromKeyboard);
+            }
+            return 1;
+        }
+        if (deliver(queued.event) == 0) {
+            if (queued.closeKey) {
+                pushClose();
+            } else {
+                defaultProcessing(queued.event);
+            }
+        }
+        return 1;
+    }
+    if (state.paintPending && state.window != nullptr) {
+        deliverPaint();
+        return 1;
+    }
+    if (!state.pendingTimers.empty()) {
+        PlatformEvent timer;
+        timer.type = PLATFORM_EVENT_TIMER;
+        timer.timerId = state.pendingTimers.front();
+        state.pendingTimers.erase(state.pendingTimers.begin());
+        deliver(timer);
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- timers
+
+void platformSetTimer(int32_t id, uint32_t periodMilliseconds) {
+    Timer timer;
+    timer.period = periodMilliseconds;
+    timer.due = SDL_GetTicks() + interval(timer);
+    state.timers[id] = timer;
+    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
+                              state.pendingTimers.end());
+}
+
+void platformKillTimer(int32_t id) {
+    state.timers.erase(id);
+    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
+                              state.pendingTimers.end());
+}

@@ -1,0 +1,137 @@
+#pragma once
+// Between the units of the SDL backend's window: the state they share (one
+// window, its picture, the event queue, the timers, full screen) and the
+// helpers each unit lends the others. sdl_platform.cpp starts and ends the
+// backend, sdl_events.cpp turns SDL's events into the game's and dispatches
+// them, sdl_picture.cpp composes and shows the picture, sdl_window.cpp owns
+// the window and its menu bar, sdl_modal.cpp runs the modal loop and
+// sdl_full_screen.cpp enters and leaves full screen.
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <csignal>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sdl_backend {
+
+struct Timer {
+    uint32_t period = 0;
+    uint32_t due = 0;
+};
+
+// What a queued entry does when dispatched.
+enum QueuedKind {
+    QUEUED_EVENT,     // deliver `event` to the procedure
+    QUEUED_OPEN_MENU, // open bar menu `menuIndex` (-1: activate the bar)
+};
+
+struct Queued {
+    QueuedKind kind = QUEUED_EVENT;
+    PlatformEvent event;
+    int32_t menuIndex = -1;
+    bool fromKeyboard = false;
+    bool closeKey = false; // Alt+F4: closes the window unless the game handles it
+};
+
+struct State {
+    bool initialised = false;
+    std::string lastError;
+
+    SDL_Window* window = nullptr;
+    PlatformWindowProc proc = nullptr;
+    bool destroying = false;
+
+    const PlatformMenu* menuBar = nullptr;
+    bool menuBarAttached = false;
+    std::map<int32_t, bool> checks;
+    PlatformFont* controlFont = nullptr;
+
+    std::vector<uint32_t> game; // the last presented picture, ARGB, 640 x 480 top-down
+    std::vector<uint8_t> lastSource; // the game's bytes of each row last presented
+    int32_t lastColumns = 0;         // and the part of them that was used
+    int32_t lastRows = 0;
+    std::vector<uint32_t> canvas; // the bar, the picture and the overlays, ARGB, the canvas's size
+    SdlScale scale;               // how the visible part of the canvas lies in the window
+    bool wholePending = false;    // the window's pixels must all be drawn again (new size or layout)
+    std::vector<uint32_t> converted; // the window's pixels as ARGB when the window's format is another
+    std::vector<SdlOverlay*> overlays;
+
+    std::deque<Queued> queue;
+    bool paintPending = false;
+    bool quitPosted = false;
+    int32_t exitCode = 0;
+    std::map<int32_t, Timer> timers;
+    std::vector<int32_t> pendingTimers;
+
+    bool scaleKeyText = false; // a window scale key went down: its character is not typed
+    bool altDown = false;
+    bool altAlone = false; // Alt went down and nothing else happened since
+
+    bool fullScreen = false;
+    bool fullScreenByDesktop = false; // the window manager holds the window in full-screen state
+    int32_t savedX = 0;
+    int32_t savedY = 0;
+    int32_t savedWidth = SDL_CANVAS_WIDTH;
+    int32_t savedHeight = SDL_CANVAS_HEIGHT;
+};
+
+extern State state;
+extern volatile sig_atomic_t closeSignalled;
+
+// Start (sdl_platform.cpp): waits until fontconfig, started in the
+// background by platformInit, is ready.
+void sdlFontsReady();
+
+// Queue and timers (sdl_events.cpp).
+uint32_t interval(const Timer& timer);
+void collectDueTimers();
+// Milliseconds until the next timer is due, at most `limit`.
+uint32_t untilNextTimer(uint32_t limit);
+int deliver(const PlatformEvent& event);
+void deliverPaint();
+void push(const PlatformEvent& event);
+void pushClose();
+void pushOpenMenu(int32_t index, bool fromKeyboard);
+
+// Input (sdl_events.cpp).
+bool isAlt(SDL_Keycode key);
+// Window coordinates to canvas coordinates; false outside the picture, or,
+// with `clamp`, the nearest point of the picture (the black bars around a
+// scaled picture belong to it as far as the player can tell).
+bool windowToCanvas(int32_t x, int32_t y, int32_t* cx, int32_t* cy, bool clamp = false);
+bool isOurWindow(uint32_t windowId);
+// Turns one SDL event into queued entries (often none).
+void translate(const SDL_Event& e);
+// Moves SDL's events into the queue until one gives something to dispatch,
+// so that a menu opened by a click sees the events after the click itself.
+void fetchFromSdl();
+// What a desktop does with an event the procedure left to it.
+void defaultProcessing(const PlatformEvent& event);
+
+// Picture (sdl_picture.cpp).
+// The window's pixels, with the scale laid out for their size; null when
+// the window has none.
+SDL_Surface* pictureSurface();
+// Draws the whole window again from the canvas (after an expose, a new size).
+void showPicture();
+// Draws the bar, the picture and any overlays into the canvas and shows
+// canvas rows first..last (inclusive).
+void composeRows(int32_t first, int32_t last);
+void compose();
+
+// Window (sdl_window.cpp).
+void destroyWindowObjects();
+// Makes the window a whole multiple of its first size: one step larger
+// (+1), smaller (-1), or the first size (0), as far as the display allows.
+// Nothing in full screen.
+void sdlStepWindowScale(int32_t step);
+
+} // namespace sdl_backend
