@@ -40,6 +40,7 @@ struct SharedFace {
     std::wstring faceName;
     int32_t cellHeight = 0;
     int32_t baseline = 0; // row of the baseline inside the cell
+    bool heavy = false;
     bool syntheticBold = false;
     int32_t references = 0;
     std::unordered_map<std::string, CachedLine> lines;
@@ -175,58 +176,44 @@ HFONT createFont(const std::wstring& faceName, int32_t emHeight, bool heavy) {
                        faceName.c_str());
 }
 
-// The face's own line at an em height, as the other desktops' rasteriser
-// measures it: ascent and descent of the face's horizontal header, scaled
-// from design units and rounded up once (GDI rounds each part on its own and
-// takes the taller Windows ascent, which moves Japanese text up a row or two).
-struct Design {
-    int32_t units = 0;   // the em square
-    int32_t ascent = 0;  // above the baseline, design units
-    int32_t descent = 0; // below the baseline, design units, positive
+// What must fit the cell: letters, digits, kana, kanji, brackets, the
+// full-width underscore and the ellipsis, as on the other desktops.
+const wchar_t CELL_PROBES[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                              L"\x3042\x6F22\x7403\x300C\x300D\xFF3F\x3085\x2026";
+
+struct Fit {
+    bool fits = false;
+    int32_t above = 0; // ink rows above the baseline
+    int32_t below = 0; // ink rows below it
 };
 
-struct Line {
-    int32_t ascent = 0;
-    int32_t height = 0;
-};
-
-int32_t scaleUp(int64_t value, int32_t em, int32_t units) {
-    return static_cast<int32_t>((value * em + units - 1) / units);
-}
-
-Line lineAt(const Design& design, int32_t em) {
-    if (design.units <= 0) {
-        return Line{};
+// Whether the face at an em height fits the cell: the probes' ink within the
+// cell's rows, and a full-width character exactly two half-width ones (layout
+// counts it so; at some sizes a face rounds them apart).
+Fit fitAt(const std::wstring& faceName, int32_t em, bool heavy, int32_t cellHeight) {
+    Fit fit;
+    HFONT font = createFont(faceName, em, heavy);
+    if (font == nullptr) {
+        return fit;
     }
-    return Line{scaleUp(design.ascent, em, design.units), scaleUp(design.ascent + design.descent, em, design.units)};
-}
-
-Design designOf(const std::wstring& faceName, bool heavy) {
-    Design design;
-    HFONT probe = CreateFontW(-2048, 0, 0, 0, heavy ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN,
-                              faceName.c_str());
-    if (probe == nullptr) {
-        return design;
+    HGDIOBJ old = SelectObject(dc(), font);
+    const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    for (const wchar_t* c = CELL_PROBES; *c != 0; ++c) {
+        GLYPHMETRICS metrics{};
+        if (GetGlyphOutlineW(dc(), *c, GGO_METRICS, &metrics, 0, nullptr, &identity) == GDI_ERROR) {
+            continue;
+        }
+        fit.above = std::max<int32_t>(fit.above, metrics.gmptGlyphOrigin.y);
+        fit.below = std::max<int32_t>(fit.below, static_cast<int32_t>(metrics.gmBlackBoxY) - metrics.gmptGlyphOrigin.y);
     }
-    HGDIOBJ old = SelectObject(dc(), probe);
-    OUTLINETEXTMETRICW outline{};
-    outline.otmSize = sizeof outline;
-    TEXTMETRICW metrics{};
-    if (GetOutlineTextMetricsW(dc(), sizeof outline, &outline) != 0 && outline.otmEMSquare > 0) {
-        // At 2048 pixels to the em the scaled values are the design units of
-        // any usual em square, to a pixel's rounding.
-        design.units = 2048;
-        design.ascent = outline.otmMacAscent;
-        design.descent = -outline.otmMacDescent;
-    } else if (GetTextMetricsW(dc(), &metrics)) {
-        design.units = 2048;
-        design.ascent = metrics.tmAscent;
-        design.descent = metrics.tmDescent;
-    }
+    INT letter = 0;
+    INT kana = 0;
+    GetCharWidth32W(dc(), L'a', L'a', &letter);
+    GetCharWidth32W(dc(), 0x3042, 0x3042, &kana);
     SelectObject(dc(), old);
-    DeleteObject(probe);
-    return design;
+    DeleteObject(font);
+    fit.fits = fit.above + fit.below <= cellHeight && (letter <= 0 || kana <= 0 || kana == 2 * letter);
+    return fit;
 }
 
 int CALLBACK noteHeavyStyle(const LOGFONTW* style, const TEXTMETRICW*, DWORD, LPARAM heavy) {
@@ -254,16 +241,25 @@ SharedFace* openFace(const std::wstring& faceName, int32_t cellHeight, bool heav
     if (known != faces.end()) {
         return known->second.get();
     }
-    const Design design = designOf(faceName, heavy);
+    // The largest em height whose ink fits the cell.
     int32_t em = cellHeight;
-    while (em > 1 && lineAt(design, em).height > cellHeight) {
-        --em;
+    Fit fit = fitAt(faceName, em, heavy, cellHeight);
+    if (fit.fits) {
+        while (em < cellHeight * 2) {
+            const Fit larger = fitAt(faceName, em + 1, heavy, cellHeight);
+            if (!larger.fits) {
+                break;
+            }
+            ++em;
+            fit = larger;
+        }
+    } else {
+        while (em > 1 && !fit.fits) {
+            --em;
+            fit = fitAt(faceName, em, heavy, cellHeight);
+        }
     }
-    while (em < cellHeight * 2 && lineAt(design, em + 1).height <= cellHeight) {
-        ++em;
-    }
-    const Line line = lineAt(design, em);
-    HFONT font = line.height > 0 ? createFont(faceName, em, heavy) : nullptr;
+    HFONT font = fit.fits ? createFont(faceName, em, heavy) : nullptr;
     if (font == nullptr) {
         return nullptr;
     }
@@ -271,8 +267,9 @@ SharedFace* openFace(const std::wstring& faceName, int32_t cellHeight, bool heav
     face->font = font;
     face->faceName = faceName;
     face->cellHeight = cellHeight;
-    // Spare rows of the cell go above and below the face's own line equally.
-    face->baseline = (cellHeight - line.height) / 2 + line.ascent;
+    // Spare rows go above and below the ink equally.
+    face->baseline = fit.above + (cellHeight - fit.above - fit.below) / 2;
+    face->heavy = heavy;
     face->syntheticBold = heavy && !hasHeavyStyle(faceName);
     face->measure = face->syntheticBold ? createFont(faceName, em, false) : nullptr;
     SharedFace* raw = face.get();
@@ -447,8 +444,13 @@ int32_t textFontCellHeight(const PlatformFont* font) {
     return font != nullptr && font->face != nullptr ? font->face->cellHeight : 0;
 }
 
+// The face, and its own heavy style where it has one (GDI keeps them under one name).
 std::string textFontFile(const PlatformFont* font) {
-    return font != nullptr && font->face != nullptr ? win32Utf8(font->face->faceName) : std::string();
+    if (font == nullptr || font->face == nullptr) {
+        return std::string();
+    }
+    const bool ownHeavy = font->face->heavy && !font->face->syntheticBold;
+    return win32Utf8(font->face->faceName) + (ownHeavy ? " (bold)" : "");
 }
 
 // GDI makes the heavy weight itself where the face has none.
