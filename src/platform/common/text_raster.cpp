@@ -531,3 +531,9 @@ void textRasterShutdown() {
     }
     choices.clear();
 }
+
+void textRasterAdoptFontconfig() {
+    if (!rasterEnded) {
+        fontconfigReady = true;
+    }
+}

@@ -16,3 +16,6 @@ std::string textFontFile(const PlatformFont* font);
 bool textFontSyntheticBold(const PlatformFont* font);
 // Closes every cached face; fonts still alive stay usable until destroyed.
 void textRasterShutdown();
+// fontconfig was started elsewhere in the process (a warm-up at start): it
+// is ended with the rasteriser's own at the process's end.
+void textRasterAdoptFontconfig();

@@ -107,6 +107,7 @@ int platformInit() {
 void sdl_backend::sdlFontsReady() {
     if (fontWarmUp.valid()) {
         fontWarmUp.get();
+        textRasterAdoptFontconfig();
     }
 }
 
@@ -116,6 +117,7 @@ void platformShutdown() {
     if (!state.initialised) {
         return;
     }
+    sdl_backend::sdlFontsReady(); // the warm-up ends before the process does
     if (state.window != nullptr) {
         platformDestroyWindow();
     }
