@@ -1,6 +1,7 @@
-# Shared by scripts/play and scripts/test: install what the build needs, then
-# configure and build code and data in build/ (and, when asked, a sanitizer
-# build in build-asan/).
+# Shared by scripts/play, scripts/test and scripts/package-windows: install
+# what the build needs, then configure and build code and data in build/ (and,
+# when asked, a sanitizer build in build-asan/ or the Windows build in
+# build-win64/).
 set -euo pipefail
 TAVINE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -13,11 +14,23 @@ TAVINE_PACKAGES=(
   librsvg2-bin abcmidi sox gzip tar
   xvfb xdotool x11-utils x11-apps
 )
+# ... and what the Windows build adds: the cross-compiler and its zlib,
+# GoogleTest's sources for its tests, Wine to run them, and the tools of its
+# packages and their test (scripts/test, scripts/package-windows).
+TAVINE_WINDOWS_PACKAGES=(
+  mingw-w64 libz-mingw-w64-dev googletest
+  wine wine64
+  nsis zip unzip locales
+)
 
+# tavine_install_packages [windows]: installs the packages of the list (with
+# windows, of the Windows list too) that are missing.
 tavine_install_packages() {
+  local wanted=("${TAVINE_PACKAGES[@]}")
+  [ "${1:-}" != windows ] || wanted+=("${TAVINE_WINDOWS_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${TAVINE_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -29,6 +42,15 @@ tavine_install_packages() {
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
   fi
+}
+
+# tavine_build_windows: cross-builds the game, its tests and its packages for
+# 64-bit Windows in build-win64/, with the data and the host tools of the
+# Linux build in build/ (which must be built first).
+tavine_build_windows() {
+  tavine_build build-win64 -DCMAKE_TOOLCHAIN_FILE="$TAVINE_ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTAVINE_BENCH=OFF -DTAVINE_DATA=OFF \
+    -DTAVINE_DATA_DIR="$TAVINE_ROOT/build/data" -DTAVINE_HOST_TOOLS_DIR="$TAVINE_ROOT/build"
 }
 
 # tavine_build DIR [cmake options...]
