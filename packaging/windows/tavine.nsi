@@ -8,7 +8,7 @@
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=X.Y.Z -DSTAGE=DIR -DOUTFILE=FILE tavine.nsi
 ;
 ; STAGE holds Tavine/ (the portable game, as in the zip) and installer/
-; (the launcher). Silent use: setup.exe /S [/D=FOLDER]; uninstall.exe /S
+; (the launcher and the game's icon, which tavine.exe does not carry). Silent use: setup.exe /S [/D=FOLDER]; uninstall.exe /S
 ; keeps the player's progress, uninstall.exe /S /REMOVEPROGRESS deletes it.
 
 Unicode true
@@ -40,6 +40,8 @@ VIAddVersionKey /LANG=0 "FileDescription" "Tavine ${VERSION} setup"
 VIAddVersionKey /LANG=0 "CompanyName" "The Tavine project"
 VIAddVersionKey /LANG=0 "LegalCopyright" "The Tavine project (MIT; game content CC BY 4.0)"
 
+!define MUI_ICON "${STAGE}/installer/tavine.ico"
+!define MUI_UNICON "${STAGE}/installer/tavine.ico"
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -72,6 +74,7 @@ Section "-Tavine"
   SetOutPath "$INSTDIR"
   File "${STAGE}/Tavine/tavine.exe"
   File "${STAGE}/installer/tavine-launcher.exe"
+  File "${STAGE}/installer/tavine.ico"
   File "${STAGE}/Tavine/ga"
   File "${STAGE}/Tavine/wa"
   File "${STAGE}/Tavine/ta"
@@ -89,12 +92,12 @@ Section "-Tavine"
   Delete "$SMPROGRAMS\Tavine.lnk"
   Delete "$SMPROGRAMS\Tavine～.lnk"
   CreateShortCut "$SMPROGRAMS\$(ENTRY_NAME).lnk" "$INSTDIR\tavine-launcher.exe" "" \
-    "$INSTDIR\tavine.exe" 0 SW_SHOWNORMAL "" "$(ENTRY_TIP)"
+    "$INSTDIR\tavine.ico" 0 SW_SHOWNORMAL "" "$(ENTRY_TIP)"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "$(ENTRY_NAME)"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Tavine project"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tavine.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tavine.ico"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -120,6 +123,7 @@ Section "-un.Tavine"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$INSTDIR\tavine.exe"
   Delete "$INSTDIR\tavine-launcher.exe"
+  Delete "$INSTDIR\tavine.ico"
   Delete "$INSTDIR\ga"
   Delete "$INSTDIR\wa"
   Delete "$INSTDIR\ta"

@@ -14,7 +14,7 @@
 #   and keeps the player's progress; in Japanese, the entry is "Tavine～", and
 #   /REMOVEPROGRESS removes the progress too.
 #
-#   package_test.sh ZIP SETUP PROBE_EXE MAKE_PACKAGES VERSION EPOCH GAME LAUNCHER DATA FONT FONT_COPYRIGHT [STRIP]
+#   package_test.sh ZIP SETUP PROBE_EXE MAKE_PACKAGES VERSION EPOCH GAME LAUNCHER DATA FONT FONT_COPYRIGHT ICON_PNG [STRIP]
 #
 # (everything after MAKE_PACKAGES is what make-packages.sh was given, bar OUT_DIR).
 set -uo pipefail
@@ -151,13 +151,15 @@ player_folder() { # the one %LOCALAPPDATA%\Tavine of the prefix's user
 # ---------------------------------------------------------------- installing
 win "$setup" /S || die "the silent installer failed: $(cat "$work/win.txt")"
 want_installed=$(printf '%s\n' LICENSE-data.txt LICENSE.txt README.txt fonts/IPA_Font_License_Agreement_v1.0.txt \
-  fonts/ipag.ttf ga ta tavine-launcher.exe tavine.exe type uninstall.exe wa)
+  fonts/ipag.ttf ga ta tavine-launcher.exe tavine.exe tavine.ico type uninstall.exe wa)
 have_installed=$(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ "$have_installed" == "$want_installed" ]] || fail "Program Files\\Tavine holds:
 $have_installed"
 while read -r name; do
   check "the installed $name is not the zip's" same_file "$installed/$name" "$tree/$name"
 done <<<"$(cd "$tree" && find . -type f | sed 's|^\./||')"
+check "the installed icon is not the package's" same_file "$installed/tavine.ico" "$work/again/stage/installer/tavine.ico"
+[[ "$(head -c 4 "$installed/tavine.ico" | od -An -tx1 | tr -d ' \n')" == 00000100 ]] || fail "tavine.ico is not an icon"
 check "no Start-menu entry \"Tavine\"" test -f "$menu/Tavine.lnk"
 tr -d '\0' <"$menu/Tavine.lnk" | grep -qaF 'C:\Program Files\Tavine\tavine-launcher.exe' ||
   fail "the Start-menu entry does not start the launcher"
