@@ -103,11 +103,16 @@ bool prepareData(const std::wstring& installed, const std::wstring& player) {
         const std::wstring want = fileStamp(source);
         const std::wstring have = fileStamp(copy);
         auto made = record.find(member);
+        if (have == want) {
+            // Up to date, and so a copy of ours even if the record lost it.
+            if (made == record.end() || made->second != have) {
+                record[member] = have;
+                changed = true;
+            }
+            continue;
+        }
         if (!have.empty() && (made == record.end() || made->second != have)) {
             continue; // the player's own file
-        }
-        if (have == want) {
-            continue; // our copy, up to date
         }
         // Copied under a temporary name and moved over the old copy, so that a
         // failure leaves a whole file, old or new. CopyFileW keeps the time.

@@ -110,7 +110,9 @@ SectionEnd
 ; Only when asked: the progress of the player running the uninstaller.
 Section /o "un.$(PROGRESS_SECTION)" SEC_PROGRESS
   SetShellVarContext current
-  RMDir /r "$LOCALAPPDATA\Tavine"
+  ${If} $LOCALAPPDATA != ""
+    RMDir /r "$LOCALAPPDATA\Tavine"
+  ${EndIf}
 SectionEnd
 
 ; The installed files are removed one by one, never the folder with whatever
