@@ -141,16 +141,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring game = installed + L"tavine.exe";
     if (installed.empty() || GetFileAttributesW(game.c_str()) == INVALID_FILE_ATTRIBUTES) {
         complain(L"The game program tavine.exe is missing. Please reinstall Tavine.",
-                 L"ゲーム本体 tavine.exe が見つかりません。"
-                 L"Tavine を入れ直してください。");
+                 L"ゲーム本体 tavine.exe が見つかりません。Tavine を入れ直してください。");
         return 1;
     }
     for (const wchar_t* member : MEMBERS) {
         if (fileStamp(installed + member).empty()) {
             complain(L"The game data \"" + std::wstring(member) + L"\" is missing. Please reinstall Tavine.",
                      L"ゲームデータ「" + std::wstring(member) +
-                         L"」が見つかりません。"
-                         L"Tavine を入れ直してください。");
+                         L"」が見つかりません。Tavine を入れ直してください。");
             return 1;
         }
     }
@@ -164,14 +162,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (player.empty() ||
         (!CreateDirectoryW(player.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)) {
         complain(L"Cannot create the folder for your progress:\n" + player,
-                 L"進行状況を保存するフォルダーを"
-                 L"作れません。\n" + player);
+                 L"進行状況を保存するフォルダーを作れません。\n" + player);
         return 1;
     }
     if (!prepareData(installed, player)) {
         complain(L"Cannot copy the game data into the folder for your progress:\n" + player,
-                 L"進行状況を保存するフォルダーに"
-                 L"ゲームデータをコピーできません。\n" +
+                 L"進行状況を保存するフォルダーにゲームデータをコピーできません。\n" +
                      player);
         return 1;
     }
