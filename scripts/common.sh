@@ -1,6 +1,7 @@
-# Shared by scripts/play and scripts/test: install what the build needs, then
-# configure and build code and data in build/ (and, when asked, a sanitizer
-# build in build-asan/).
+# Shared by scripts/play, scripts/test and scripts/package-windows: install
+# what the build needs, then configure and build code and data in build/ (and,
+# when asked, a sanitizer build in build-asan/ or the Windows build in
+# build-win64/).
 set -euo pipefail
 TAVINE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -19,14 +20,22 @@ TAVINE_TEST_PACKAGES=(
   lintian appstream desktop-file-utils file
   xvfb xdotool x11-utils x11-apps openbox xfwm4
   ibus ibus-mozc dbus
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
+)
+# ... and what the Windows build adds: the cross-compiler and its zlib,
+# GoogleTest's sources for its tests, Wine to run them, and the tools of its
+# packages and their test (scripts/test, scripts/package-windows).
+TAVINE_WINDOWS_PACKAGES=(
+  mingw-w64 libz-mingw-w64-dev googletest
+  wine wine64
+  nsis zip unzip locales
 )
 
-# tavine_install_packages play|test: installs the packages of that list
-# (test takes both) that are missing.
+# tavine_install_packages play|test|windows: installs the packages of that
+# list that are missing (test takes play's too, windows takes all three).
 tavine_install_packages() {
   local wanted=("${TAVINE_PLAY_PACKAGES[@]}")
   [ "${1:-test}" = play ] || wanted+=("${TAVINE_TEST_PACKAGES[@]}")
+  [ "${1:-test}" != windows ] || wanted+=("${TAVINE_WINDOWS_PACKAGES[@]}")
   local missing=()
   local p
   for p in "${wanted[@]}"; do
@@ -62,6 +71,15 @@ if command -v dpkg-buildflags >/dev/null; then
     "-DCMAKE_SHARED_LINKER_FLAGS=$(tavine_buildflag LDFLAGS)"
   )
 fi
+
+# tavine_build_windows: cross-builds the game, its tests and its packages for
+# 64-bit Windows in build-win64/, with the data and the host tools of the
+# Linux build in build/ (which must be built first).
+tavine_build_windows() {
+  tavine_build build-win64 -DCMAKE_TOOLCHAIN_FILE="$TAVINE_ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTAVINE_BENCH=OFF -DTAVINE_DATA=OFF \
+    -DTAVINE_DATA_DIR="$TAVINE_ROOT/build/data" -DTAVINE_HOST_TOOLS_DIR="$TAVINE_ROOT/build"
+}
 
 # tavine_build DIR [cmake options...]
 tavine_build() {
