@@ -191,6 +191,13 @@ stacked_above() { # stacked_above WINDOW NAME: WINDOW is above the top-level win
   ((other > 0 && me > 0 && me < other))
 }
 stacked_above "$first_wid" xlogo && fail "second_start: xlogo did not cover the first game's window"
+# The first game's own files come first (a slow build writes them late), so
+# that only what the second start leaves is counted.
+deadline 60
+until [[ -e "$twice/sa" && -e "$twice/temp.mid" ]]; do
+  past && break
+  sleep 0.1
+done
 fatal second_start "$twice" "already running" 1
 stacked_above "$first_wid" xlogo && pass "second_start: the first game's window was brought to the front" ||
   fail "second_start: the first game's window stayed under another window"
