@@ -17,9 +17,10 @@
 #   start_xvfb [SCREEN]
 #       A private Xvfb (SCREEN: 1024x768x24 unless given) on a display no
 #       other X server holds: Xvfb picks it (-displayfd) and reports it once
-#       it takes clients. Sets DISPLAY and xvfb_pid; returns 1 when the server
-#       could not start (its log: $work/xvfb.log). Earlier arguments (a range
-#       of display numbers) are accepted and ignored.
+#       it takes clients; it does not reset between clients. Sets DISPLAY
+#       and xvfb_pid; returns 1 when the server could not start (its log:
+#       $work/xvfb.log). Earlier arguments (a range of display numbers) are
+#       accepted and ignored.
 #   start_game FOLDER [VAR=VALUE...] COMMAND [ARGS...]
 #       Runs COMMAND in FOLDER with the variables given, its output in
 #       $x_game_log.stdout.txt and .stderr.txt ($work/game unless set), and
@@ -93,7 +94,9 @@ start_xvfb() {
   local screen=1024x768x24 n
   [[ $# -ge 1 && "$1" == *x*x* ]] && screen=$1
   : >"$work/xvfb.display"
-  Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp >"$work/xvfb.display" 2>"$work/xvfb.log" &
+  # -noreset: the server keeps its state when the last client leaves (the
+  # game between two sessions), and no client meets it in the middle of a reset.
+  Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp -noreset >"$work/xvfb.display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   while :; do
     n=$(head -n 1 "$work/xvfb.display")
