@@ -392,6 +392,11 @@ while [[ "$expected_hp" -gt 0 ]]; do
   before_icons=$(((expected_hp + 9) / 10))
   m0="$(mark)"
   focus
+  # The word's time stands still while it is typed and its hit looked at: no
+  # verdict depends on how fast this machine sends keys or takes screenshots
+  # (the special's lettering, too, stays until the clock runs on; the last
+  # hit has to run its course before WIN! shows).
+  hold_clock
   xdotool type --delay 33 "$romaji"
   m1="$(mark)"
   keys_sent=$((keys_sent + ${#romaji}))
@@ -413,6 +418,7 @@ while [[ "$expected_hp" -gt 0 ]]; do
     fi
   fi
   [[ "$words_done" -eq 1 ]] && { save hit "first_hit"; }
+  release_clock
   log "  word $words_done: $romaji (${#romaji} keys); opponent icons $before_icons -> $want_icons"
   # Sound: the last 0.3 s before the keys (music alone) against the keys' time.
   read -r q _ < <(rms_between $((m0 - audio_bytes_per_second * 3 / 10)) "$m0")
