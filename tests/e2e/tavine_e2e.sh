@@ -77,7 +77,7 @@ title="$(xdotool getwindowname "$wid")"
 [[ "$title" == "Tavine～" ]] && pass "window title is $title" || fail "window title is '$title', not 'Tavine～'"
 
 has_icon() { xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q "Icon (32 x 32)"; }
-if x_wait_limit=10 wait_for has_icon; then
+if wait_for has_icon; then
   pass "the window carries the 32 x 32 icon"
 else
   fail "the window has no 32 x 32 icon"
