@@ -54,6 +54,24 @@
 #   end_game_and_xvfb
 #       Kills the game and stops the server, for the EXIT trap.
 #
+# A new test, in short (see tests/e2e/tavine_e2e.sh for a whole one):
+#
+#   work="$(mktemp -d)"; xvfb_pid=""; game_pid=""
+#   source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+#   trap 'end_game_and_xvfb; rm -rf "$work"' EXIT
+#   die() { echo "FAIL: $*" >&2; x_keep_failure "$*"; exit 1; }
+#   x_xwd_probe=$XWD_PROBE; x_held_clock=$HELD_CLOCK   # both optional
+#   x_test_begin 300 "$KEEP_DIR"
+#   start_xvfb || die "Xvfb did not start"
+#   hold_clock                                        # the logo stays
+#   start_game "$work" SDL_AUDIODRIVER=dummy "$TAVINE"
+#   wait_for_window
+#   logo() { ...test $work/$1.xwd... }; wait_for_screen logo_shot logo || die "no logo ($x_wait_why)"
+#   release_clock
+#
+# The held clock works for the SDL build of the game only (it stands in for
+# SDL's clock); a game that keeps time otherwise runs on real time.
+#
 # CTest: each script has its own server, so X tests may run side by side.
 # A test that needs something the machine has only once (the DISPLAY CTest
 # was started with, one user's input-method daemon or D-Bus session, a fixed
