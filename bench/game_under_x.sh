@@ -29,6 +29,8 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-bench.XXXXXX")"
 xvfb_pid=""
 game_pid=""
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xvfb.sh"
+# One deadline for everything below: every wait is for a condition.
+x_test_begin "${TAVINE_BENCH_X_SECONDS:-900}"
 cleanup() {
   end_game_and_xvfb
   rm -rf "$work"
@@ -42,7 +44,7 @@ for f in ga wa ta type; do
 done
 
 # ---------------------------------------------------------------- X server
-start_xvfb 211 280 || die "no free display for Xvfb between :211 and :280"
+start_xvfb || die "Xvfb did not start"
 
 # ---------------------------------------------------------------- the game
 # Each start gets a fresh folder: no settings and no progress of an earlier run.
@@ -73,10 +75,11 @@ geometry() {
   xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                              /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
-# wait_window: sets wid, gx, gy and window_ns.
+# wait_window: sets wid, gx, gy and window_ns. Looks without pause, for the
+# figure's resolution.
 wait_window() {
   wid=""
-  for _ in $(seq 2000); do
+  while [[ "$(x_time_left)" -gt 0 ]]; do
     wid="$(xdotool search --name 'Tavine' 2>/dev/null | head -n 1)"
     [[ -n "$wid" ]] && break
     kill -0 "$game_pid" 2>/dev/null || die "the game ended before its window appeared"
@@ -97,7 +100,7 @@ for run in $(seq "$runs"); do
   polls=0
   logo_ns=""
   # The window alone is dumped: a smaller picture, so a shorter poll.
-  for _ in $(seq 500); do
+  while [[ "$(x_time_left)" -gt 0 ]]; do
     xwd -id "$wid" -silent >"$work/start.xwd" 2>/dev/null || continue
     polls=$((polls + 1))
     if [[ "$("$xprobe" "$work/start.xwd" stats 0 "$((wh - 480))" 640 480 | awk '{print $1}')" -ge 2 ]]; then
@@ -126,19 +129,15 @@ wait_window
 # The title stands still: two screenshots half a second apart are the same,
 # and the logo has gone (the title has many more colours than the logo).
 grab logo
-still=0
-for _ in $(seq 60); do
+title_still() {
   sleep 0.5
   grab a
   sleep 0.5
   grab b
-  if [[ "$("$xprobe" "$work/b.xwd" diff "$work/a.xwd" "$gx" "$gy" 640 480)" -eq 0 &&
-        "$("$xprobe" "$work/b.xwd" diff "$work/logo.xwd" "$gx" "$gy" 640 480)" -gt 10000 ]]; then
-    still=1
-    break
-  fi
-done
-[[ "$still" -eq 1 ]] || die "the title never stood still"
+  [[ "$("$xprobe" "$work/b.xwd" diff "$work/a.xwd" "$gx" "$gy" 640 480)" -eq 0 &&
+     "$("$xprobe" "$work/b.xwd" diff "$work/logo.xwd" "$gx" "$gy" 640 480)" -gt 10000 ]]
+}
+wait_for title_still || die "the title never stood still ($x_wait_why)"
 xdotool mousemove "$((gx + 620))" "$((gy + 470))"
 sleep 1
 
@@ -219,15 +218,15 @@ in_battle() {
   [[ "${t:-0}" -gt 0 && $((m * 100 / t)) -ge 99 ]]
 }
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
-xdotool key Return # the story entry: the character list
-sleep 1.5
-xdotool key Return # the first chapter: its event
-sleep 3
+# Enter on the story entry opens the character list, Enter there the first
+# chapter's event, and Enter moves the event on until the battle begins (keys
+# that come during a wipe are dropped, so more Enters than needed do no harm).
 battle=0
-for _ in $(seq 60); do
+while [[ "$(x_time_left)" -gt 0 ]]; do
   grab now
   if in_battle now; then battle=1; break; fi
-  xdotool key Return # the event's next line
+  [[ -n "$frame_bmp" ]] || break
+  xdotool key Return
   sleep 0.7
 done
 echo "x: battle_reached $battle"

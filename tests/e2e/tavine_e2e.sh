@@ -2,15 +2,18 @@
 # End to end: the real game in a private Xvfb server, driven by xdotool and
 # looked at through screenshots.
 #
-#   tavine_e2e.sh TAVINE XWD_PROBE SHOT_DIR [DATA_DIR]
+#   tavine_e2e.sh TAVINE XWD_PROBE SHOT_DIR [DATA_DIR [HELD_CLOCK]]
 #
-# Checks the window's title and its 640 x 480 game area under the menu bar,
-# that the bar and the current screen show, that a right click opens the
-# pop-up and a click on the bar opens a menu, that keys reach the game
-# (while the stand-in scene flow is in place it shows the last input code as
-# eight bit boxes), and that SIGTERM ends the game cleanly with exit code 0.
-# Screenshots (PNG) are left in SHOT_DIR. With TAVINE_E2E_IDLE_SECONDS=N it
-# also measures the CPU the idle frame loop uses over N seconds.
+# Checks the window's title, icon and its 640 x 480 game area under the menu
+# bar, that the bar and the logo show, that keys reach the game (Down moves
+# the title's cursor), full screen in and out with Alt+Enter, that a right
+# click opens the pop-up and a click on the bar opens a menu, and that the
+# exit command, SIGINT and SIGTERM end the game cleanly with exit code 0.
+# Screenshots (PNG) are left in SHOT_DIR, and a failure keeps the screen of
+# its moment and the game's output there (failed_*). With HELD_CLOCK (the
+# built held_clock.so) the game's clock stands still until the logo has been
+# seen. With TAVINE_E2E_IDLE_SECONDS=N it also measures the CPU the idle
+# frame loop uses over N seconds.
 set -uo pipefail
 
 tavine="$(realpath "$1")"
@@ -22,13 +25,15 @@ data=""
 [[ -n "${4:-}" && -f "$4/ga" ]] && data="$(realpath "$4")"
 idle_seconds="${TAVINE_E2E_IDLE_SECONDS:-0}"
 
-mkdir -p "$shots"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-e2e.XXXXXX")"
 xvfb_pid=""
 game_pid=""
 failures=0
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+x_xwd_probe="$probe"
+[[ -n "${5:-}" && -f "$5" ]] && x_held_clock="$(realpath "$5")"
+x_test_begin 600 "$shots"
 cleanup() {
   end_game_and_xvfb
   rm -rf "$work"
@@ -38,40 +43,41 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
+  x_keep_failure "$*"
 }
 die() {
   echo "FAIL: $*" >&2
-  [[ -f "$work/stderr.txt" ]] && grep -v 'stand-in scene:' "$work/stderr.txt" | sed 's/^/  game: /' >&2
+  x_keep_failure "$*"
+  [[ -f "$work/game.stderr.txt" ]] && sed 's/^/  game: /' "$work/game.stderr.txt" | tail -n 20 >&2
   exit 1
 }
 pass() { echo "ok: $*"; }
 
 # ---------------------------------------------------------------- X server
-start_xvfb 71 140 || die "no free display for Xvfb between :71 and :140"
+start_xvfb || die "Xvfb did not start"
 echo "Xvfb on $DISPLAY"
 
 # ---------------------------------------------------------------- the game
-if [[ -n "$data" && -d "$data" ]]; then
+if [[ -n "$data" ]]; then
   for f in ga wa ta type; do
     [[ -e "$data/$f" ]] && ln -s "$data/$f" "$work/$f"
   done
 fi
-start_game() {
-  # Under the sanitizer build, leak checking is left to the headless tests: at
-  # exit the real program holds allocations of system libraries (D-Bus,
-  # fontconfig, codecs that SDL loads and unloads) that are not the game's.
-  (cd "$work" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$tavine") \
-    >"$work/stdout.txt" 2>"$work/stderr.txt" &
-  game_pid=$!
-  wait_for_window 100
+launch() {
+  : >"$work/game.stderr.txt"
+  start_game "$work" SDL_AUDIODRIVER=dummy "$tavine"
+  wait_for_window
 }
-start_game
-sleep 0.5
+# The logo waits 2.5 s by the game's clock, which may pass before a busy
+# machine has shown the window: the clock stands still until the logo is seen.
+[[ -n "$x_held_clock" ]] && hold_clock
+launch
 
 title="$(xdotool getwindowname "$wid")"
 [[ "$title" == "Tavine～" ]] && pass "window title is $title" || fail "window title is '$title', not 'Tavine～'"
 
-if xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep "Icon (32 x 32)" >/dev/null; then
+has_icon() { xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep "Icon (32 x 32)" >/dev/null; }
+if wait_for has_icon; then
   pass "the window carries the 32 x 32 icon"
 else
   fail "the window has no 32 x 32 icon"
@@ -94,184 +100,148 @@ echo "window at $wx,$wy, ${ww}x${wh}: menu bar $bar pixels high"
 if [[ "$bar" -ge 12 && "$bar" -le 64 ]]; then
   pass "a 640 x 480 game area lies under a $bar-pixel menu bar"
 else
-  fail "window height $wh leaves no room for a menu bar above 480 rows"
+  die "window height $wh leaves no room for a menu bar above 480 rows"
 fi
 gx=$wx
 gy=$((wy + bar))
 
 shot_count=0
-grab() { # grab NAME: a dump of the whole screen in $work/NAME.xwd
-  xwd -root -silent >"$work/$1.xwd" || die "xwd failed"
+shot() { # shot NAME: the screen in $work/NAME.xwd and a PNG of the window to look at
+  grab "$1" || die "xwd failed"
+  png "$1"
 }
-shot() { # shot NAME: the same, and a PNG of the window to look at
-  grab "$1"
+png() { # png NAME: a PNG of the window from $work/NAME.xwd
   "$probe" "$work/$1.xwd" png "$shots/$1.png" "$wx" "$wy" "$ww" "$wh" || die "xwd_probe could not write $1.png"
   shot_count=$((shot_count + 1))
 }
-pixel() { "$probe" "$work/$1.xwd" probe "$2" "$3"; }
-near() { # near "r g b" R G B TOLERANCE
-  local r g b
-  read -r r g b <<<"$1"
-  (( ${r} - $2 <= $5 && $2 - ${r} <= $5 && ${g} - $3 <= $5 && $3 - ${g} <= $5 && ${b} - $4 <= $5 && $4 - ${b} <= $5 ))
+colours() { # colours SHOT X Y W H: how many colours the rectangle holds
+  local distinct
+  read -r distinct _ < <("$probe" "$work/$1.xwd" stats "$2" "$3" "$4" "$5")
+  echo "${distinct:-0}"
 }
+differs() { "$probe" "$work/$1.xwd" diff "$work/$2.xwd" "${@:3}"; } # differs SHOT OTHER X Y W H
 
-shot start
-
-# The menu bar: a background of one colour with its item texts on it, unlike the game area.
-read -r distinct br bg bb _ < <("$probe" "$work/start.xwd" stats "$wx" "$wy" 640 "$bar")
-if [[ "$distinct" -ge 3 ]]; then
-  pass "the menu bar shows (background $br $bg $bb and $distinct colours with its texts)"
+# The menu bar: a background of one colour with its item texts on it. The
+# first paint may come late on a busy machine: look until it is there.
+bar_drawn() { [[ "$(colours "$1" "$wx" "$wy" 640 "$bar")" -ge 3 && "$(colours "$1" $((wx + 8)) $((wy + 2)) 150 $((bar - 4)))" -ge 2 ]]; }
+if wait_for_screen start bar_drawn; then
+  read -r distinct br bg bb _ < <("$probe" "$work/start.xwd" stats "$wx" "$wy" 640 "$bar")
+  pass "the menu bar shows (background $br $bg $bb and $distinct colours with its texts; the first item has text)"
 else
-  fail "the menu bar area has only $distinct colours"
+  fail "the menu bar area has only $(colours start "$wx" "$wy" 640 "$bar") colours ($x_wait_why)"
 fi
-read -r distinct _ < <("$probe" "$work/start.xwd" stats "$((wx + 8))" "$((wy + 2))" 150 "$((bar - 4))")
-[[ "$distinct" -ge 2 ]] && pass "the first bar item has text" || fail "no text on the first bar item"
+png start
 
-# The current screen: the stand-in scene's gradient, or at least not a blank area.
-standin=0
-if near "$(pixel start $((gx + 320)) $((gy + 200)))" 127 106 128 3 &&
-   near "$(pixel start $((gx + 600)) $((gy + 300)))" 239 159 128 3 &&
-   near "$(pixel start $((gx + 10)) $((gy + 250)))" 3 133 128 3 &&
-   near "$(pixel start $((gx + 639)) $((gy + 479)))" 255 255 128 3 &&
-   near "$(pixel start $((gx + 0)) $((gy + 0)))" 0 0 128 3; then
-  standin=1
-  pass "the current screen shows, aligned to the game area (stand-in scene picture)"
-  read -r distinct _ < <("$probe" "$work/start.xwd" stats "$((gx + 40))" "$((gy + 40))" 400 20)
-  [[ "$distinct" -ge 20 ]] && pass "the Japanese title text is drawn ($distinct colours)" || fail "no text drawn at the top"
-elif [[ -n "$data" ]]; then
+if [[ -n "$data" ]]; then
   # The game itself: its logo, then the title menu.
-  distinct=0
-  for _ in $(seq 30); do
-    read -r distinct _ < <("$probe" "$work/start.xwd" stats "$gx" "$gy" 640 480)
-    [[ "$distinct" -ge 2 ]] && break
-    sleep 0.2
-    grab start
-  done
-  shot logo
-  [[ "$distinct" -ge 2 ]] && pass "the current screen shows ($distinct colours: the logo)" ||
-    fail "the game area stays blank"
-else
-  echo "note: no game data and not the stand-in scene; the game area stays black"
-fi
-
-# Keys reach the game through the latch.
-xdotool mousemove "$((gx + 500))" "$((gy + 300))"
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-shown_code() {
-  local code=0 i r
-  for i in 0 1 2 3 4 5 6 7; do
-    read -r r _ < <(pixel "$1" $((gx + 175 + 40 * i)) $((gy + 415)))
-    code=$((code * 2 + (r > 160 ? 1 : 0)))
-  done
-  echo "$code"
-}
-if [[ "$standin" -eq 1 ]]; then
-  n=0
-  for pair in "a:97" "Return:2" "shift+b:98" "Up:3" "space:32" "Escape:5" "7:55" "Down:4" "asciitilde:126"; do
-    key="${pair%%:*}"
-    want="${pair##*:}"
-    xdotool key "$key"
-    got=""
-    for _ in $(seq 30); do
-      sleep 0.1
-      grab key
-      got="$(shown_code key)"
-      [[ "$got" == "$want" ]] && break
-    done
-    [[ "$got" == "$want" ]] && pass "key $key reaches the game as code $got" || fail "key $key shows code $got, not $want"
-    n=$((n + 1))
-  done
-  shot keys_done
-elif [[ -n "$data" ]]; then
-  # Wait for the title to stand still after the logo and the wipe, then Down
-  # moves its cursor.
-  still=0
-  shot title
-  for _ in $(seq 40); do
+  logo_drawn() { [[ "$(colours "$1" "$gx" "$gy" 640 480)" -ge 2 ]]; }
+  if wait_for_screen logo logo_drawn; then
+    pass "the current screen shows ($(colours logo "$gx" "$gy" 640 480) colours: the logo)"
+  else
+    fail "the game area stays blank ($x_wait_why)"
+  fi
+  png logo
+  [[ -n "$x_held_clock" ]] && release_clock
+  # The title stands still after the logo and the wipe: two screenshots half a
+  # second apart are the same and far from the logo; then Down moves its cursor.
+  grab title
+  title_still() {
     sleep 0.5
-    grab title_next
-    if [[ "$("$probe" "$work/title_next.xwd" diff "$work/title.xwd" "$gx" "$gy" 640 480)" -eq 0 &&
-          "$("$probe" "$work/title_next.xwd" diff "$work/start.xwd" "$gx" "$gy" 640 480)" -gt 10000 ]]; then
-      still=1
-      break
+    grab title_next || return 1
+    if [[ "$(differs title_next title "$gx" "$gy" 640 480)" -eq 0 &&
+          "$(differs title_next logo "$gx" "$gy" 640 480)" -gt 10000 ]]; then
+      return 0
     fi
     cp "$work/title_next.xwd" "$work/title.xwd"
-  done
-  [[ "$still" -eq 1 ]] || fail "the title never stood still after the logo"
+    return 1
+  }
+  wait_for title_still || die "the title never stood still after the logo ($x_wait_why)"
   shot title
+  xdotool mousemove "$((gx + 500))" "$((gy + 300))"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
   xdotool key Down
-  moved=0
-  for _ in $(seq 30); do
-    sleep 0.1
-    grab title_down
-    moved="$("$probe" "$work/title_down.xwd" diff "$work/title.xwd" "$gx" "$gy" 640 480)"
-    [[ "$moved" -gt 0 ]] && break
-  done
-  shot title_down
-  [[ "$moved" -gt 0 ]] && pass "keys reach the game: Down moves the title cursor ($moved pixels)" ||
-    fail "Down changed nothing on the title"
+  moved() { [[ "$(differs "$1" title "$gx" "$gy" 640 480)" -gt 0 ]]; }
+  if wait_for_screen title_down moved; then
+    pass "keys reach the game: Down moves the title cursor ($(differs title_down title "$gx" "$gy" 640 480) pixels)"
+  else
+    fail "Down changed nothing on the title ($x_wait_why)"
+  fi
+  png title_down
   xdotool key Up
-  sleep 0.3
+  back_up() { [[ "$(differs "$1" title "$gx" "$gy" 640 480)" -eq 0 ]]; }
+  wait_for_screen title_up back_up || fail "Up did not bring the title cursor back ($x_wait_why)"
+else
+  echo "note: no game data; the game area is not looked at"
 fi
 
 # Alt+Enter: full screen over the whole display, the picture scaled; again:
-# back to the window with its bar. No input code comes from it.
+# back to the window with its bar.
 read -r sw sh < <(xwd -root -silent >"$work/root.xwd" && "$probe" "$work/root.xwd" size)
-code_before=""
-[[ "$standin" -eq 1 ]] && { shot before_full; code_before="$(shown_code before_full)"; }
+grab windowed
 xdotool key alt+Return
-sleep 1
-read -r _ _ fw fh < <(geometry)
-[[ "$fw" -eq "$sw" && "$fh" -eq "$sh" ]] && pass "Alt+Enter fills the ${sw}x${sh} display" ||
+fills() { local x y w h; read -r x y w h < <(geometry); [[ "$w" -eq "$sw" && "$h" -eq "$sh" ]]; }
+if wait_for fills; then
+  pass "Alt+Enter fills the ${sw}x${sh} display"
+else
+  read -r _ _ fw fh < <(geometry)
   fail "Alt+Enter gives a ${fw}x${fh} window on a ${sw}x${sh} display"
+fi
 xwd -root -silent >"$work/full.xwd" && "$probe" "$work/full.xwd" png "$shots/full_screen.png"
 xdotool key alt+Return
-sleep 1
-read -r wx2 wy2 ww2 wh2 < <(geometry)
-[[ "$wx2 $wy2 $ww2 $wh2" == "$wx $wy $ww $wh" ]] && pass "a second Alt+Enter returns to the window with its bar" ||
-  fail "after full screen the window is at $wx2,$wy2 ${ww2}x${wh2}, not $wx,$wy ${ww}x${wh}"
-if [[ "$standin" -eq 1 ]]; then
-  shot after_full
-  code_after="$(shown_code after_full)"
-  [[ "$code_after" == "$code_before" ]] && pass "Alt+Enter latches no input code" ||
-    fail "Alt+Enter changed the input code from $code_before to $code_after"
+windowed_again() {
+  local x y w h
+  read -r x y w h < <(geometry)
+  [[ "$x $y $w $h" == "$wx $wy $ww $wh" ]] && grab after_full &&
+    [[ "$(differs after_full windowed "$wx" "$wy" "$ww" "$wh")" -eq 0 ]]
+}
+if wait_for windowed_again; then
+  pass "a second Alt+Enter returns to the window with its bar and the same picture"
+else
+  read -r wx2 wy2 ww2 wh2 < <(geometry)
+  fail "after full screen the window is at $wx2,$wy2 ${ww2}x${wh2}, not $wx,$wy ${ww}x${wh}, or shows another picture"
 fi
+png after_full
 
 # A right click opens the pop-up menu where clicked.
 shot before_popup
 xdotool mousemove "$((gx + 300))" "$((gy + 150))" click 3
-sleep 0.7
-shot popup
-changed="$("$probe" "$work/popup.xwd" diff "$work/before_popup.xwd" "$((gx + 300))" "$((gy + 150))" 120 60)"
-[[ "$changed" -ge 1000 ]] && pass "the pop-up menu opens at the click ($changed pixels changed)" ||
-  fail "no pop-up at the click ($changed pixels changed)"
-xdotool key Escape
-sleep 0.5
-shot after_popup
-left="$("$probe" "$work/after_popup.xwd" diff "$work/before_popup.xwd" "$((gx + 300))" "$((gy + 150))" 200 200)"
-if [[ "$left" -ge 100 ]]; then
-  xdotool mousemove "$((gx + 20))" "$((gy + 300))" click 1
-  sleep 0.5
-  shot after_popup
-  left="$("$probe" "$work/after_popup.xwd" diff "$work/before_popup.xwd" "$((gx + 300))" "$((gy + 150))" 200 200)"
+popup_open() { [[ "$(differs "$1" before_popup "$((gx + 300))" "$((gy + 150))" 120 60)" -ge 1000 ]]; }
+if wait_for_screen popup popup_open; then
+  pass "the pop-up menu opens at the click ($(differs popup before_popup "$((gx + 300))" "$((gy + 150))" 120 60) pixels changed)"
+else
+  fail "no pop-up at the click ($x_wait_why)"
 fi
-[[ "$left" -lt 100 ]] && pass "the pop-up closes again" || fail "the pop-up stays on screen ($left pixels)"
+png popup
+xdotool key Escape
+popup_gone() { [[ "$(differs "$1" before_popup "$((gx + 300))" "$((gy + 150))" 200 200)" -lt 100 ]]; }
+# Escape closes it; should it not, a click beside it must.
+if ! x_wait_limit=5 wait_for_screen after_popup popup_gone; then
+  xdotool mousemove "$((gx + 20))" "$((gy + 300))" click 1
+  wait_for_screen after_popup popup_gone
+fi
+png after_popup
+popup_gone after_popup && pass "the pop-up closes again" ||
+  fail "the pop-up stays on screen ($(differs after_popup before_popup "$((gx + 300))" "$((gy + 150))" 200 200) pixels)"
 
 # A click on the bar's first item opens its menu under it.
+menu_open() { [[ "$(differs "$1" before_menu "$gx" "$gy" 160 60)" -ge 1000 ]]; }
 open_main_menu() {
   shot before_menu
   xdotool mousemove "$((wx + 30))" "$((wy + bar / 2))" click 1
-  sleep 0.7
-  shot menu
+  wait_for_screen menu menu_open
 }
-open_main_menu
-changed="$("$probe" "$work/menu.xwd" diff "$work/before_menu.xwd" "$gx" "$gy" 160 60)"
-[[ "$changed" -ge 1000 ]] && pass "the menu bar opens its first menu ($changed pixels changed)" ||
-  fail "no menu under the bar ($changed pixels changed)"
+if open_main_menu; then
+  pass "the menu bar opens its first menu ($(differs menu before_menu "$gx" "$gy" 160 60) pixels changed)"
+else
+  fail "no menu under the bar ($x_wait_why)"
+fi
+png menu
 xdotool key Escape
-sleep 0.3
-xdotool mousemove "$((gx + 500))" "$((gy + 300))" click 1
-sleep 0.5
+menu_gone() { [[ "$(differs "$1" before_menu "$gx" "$gy" 160 60)" -lt 100 ]]; }
+if ! x_wait_limit=5 wait_for_screen menu_closed menu_gone; then
+  xdotool mousemove "$((gx + 500))" "$((gy + 300))" click 1
+  wait_for_screen menu_closed menu_gone || fail "the menu stays open after Escape and a click beside it"
+fi
 # Idle: how much of one core the frame loop takes on a still screen.
 if [[ "$idle_seconds" -gt 0 ]]; then
   clk="$(getconf CLK_TCK)"
@@ -291,67 +261,46 @@ if [[ "$idle_seconds" -gt 0 ]]; then
   percent() { awk -v u="$1" -v c="$clk" -v e="$elapsed_ms" 'BEGIN {printf "%.2f", 100 * u / c * 1000 / e}'; }
   echo "idle: $((used * 1000 / clk)) ms of CPU in $elapsed_ms ms ($(percent "$used") % of one core)," \
        "frame loop thread $((used_main * 1000 / clk)) ms ($(percent "$used_main") %)"
-  # The stand-in scene reports its tick count once a second: the rate over
-  # the reports that fall inside the idle time.
-  if [[ "$standin" -eq 1 ]]; then
-    grep 'stand-in scene:' "$work/stderr.txt" | tail -n "$((idle_seconds - 1))" |
-      awk 'NR == 1 {t0 = $3; m0 = $6} {t1 = $3; m1 = $6}
-           END {if (m1 > m0) printf "idle: %d ticks in %d ms (%.0f ticks a second)\n", t1 - t0, m1 - m0, 1000 * (t1 - t0) / (m1 - m0)}'
-  fi
 fi
 
-# The quit path: the game ends by itself and returns 0, with its quit tick run.
-wait_for_end() { # wait_for_end HOW
-  local status="" pid="$game_pid"
-  for _ in $(seq 50); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  game_pid=""
-  if [[ -z "$status" ]]; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    fail "the game did not end on $1"
+# The quit path: the game ends by itself and returns 0.
+check_end() { # check_end HOW
+  if ! wait_for_exit; then
+    fail "the game did not end on $1 ($x_wait_why)"
+    kill -KILL "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+    game_pid=""
     return
   fi
-  [[ "$status" -eq 0 ]] && pass "$1 ends the game with exit code 0" || fail "the game exited with $status on $1"
-  if [[ "$standin" -eq 1 ]]; then
-    if grep -q "stand-in scene:" "$work/stderr.txt"; then
-      pass "the quit tick ran on $1 ($(grep 'stand-in scene:' "$work/stderr.txt" | tail -n 1))"
-    else
-      fail "the quit tick did not run on $1"
-    fi
-  fi
+  [[ "$game_status" -eq 0 ]] && pass "$1 ends the game with exit code 0" || fail "the game exited with $game_status on $1"
 }
 
-# First session: "ゲームの終了", the last item of the first menu.
-open_main_menu
-menu_height="$("$probe" "$work/menu.xwd" diffrows "$work/before_menu.xwd" "$((wx + 2))" "$gy" 120 150)"
+# First session: "ゲームの終了", the last of the three items of the first menu.
+if open_main_menu; then
+  menu_height="$("$probe" "$work/menu.xwd" diffrows "$work/before_menu.xwd" "$((wx + 2))" "$gy" 120 150)"
+else
+  menu_height=0
+fi
 if [[ "$menu_height" -ge 30 ]]; then
   xdotool mousemove "$((wx + 40))" "$((gy + menu_height * 5 / 6))" click 1
-  wait_for_end "the exit command"
+  check_end "the exit command"
 else
   fail "the first menu could not be measured (height $menu_height)"
   kill -TERM "$game_pid"
-  wait_for_end "SIGTERM"
+  check_end "SIGTERM"
 fi
 
-# Two more sessions, ended by SIGINT and SIGTERM.
+# Two more sessions, ended by SIGINT and SIGTERM once the window is up and
+# drawn (the frame loop runs).
 for signal in INT TERM; do
-  : >"$work/stderr.txt"
-  start_game
-  sleep 0.5
+  launch
+  wait_for_screen "drawn_$signal" bar_drawn || fail "the window of the SIG$signal session shows no menu bar"
   kill "-$signal" "$game_pid"
-  wait_for_end "SIG$signal"
+  check_end "SIG$signal"
 done
 
 echo "screenshots: $shots ($shot_count taken)"
 if [[ "$failures" -gt 0 ]]; then
-  grep -v 'stand-in scene:' "$work/stderr.txt" | sed 's/^/  game: /' >&2
   echo "$failures check(s) failed" >&2
   exit 1
 fi

@@ -3,10 +3,11 @@
 # gone wrong): the installed game must still show its title and quit on
 # SIGTERM, with the music silent rather than the game frozen.
 #
-#   damaged_song_test.sh CMAKE BUILD_DIR
+#   damaged_song_test.sh CMAKE BUILD_DIR [KEEP_DIR]
 #
-# Uses DISPLAY when it is set, otherwise a private Xvfb; SDL plays into its
-# dummy audio driver, which still runs the synthesizer.
+# The game runs in a private Xvfb; SDL plays into its dummy audio driver,
+# which still runs the synthesizer. A failure keeps the screen and the game's
+# output in KEEP_DIR.
 set -uo pipefail
 
 cmake_command=$1
@@ -16,6 +17,8 @@ xvfb_pid=""
 game_pid=""
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+[[ -x "$build/tests/e2e/xwd_probe" ]] && x_xwd_probe="$build/tests/e2e/xwd_probe"
+x_test_begin 240 "${3:-}"
 cleanup() {
   end_game_and_xvfb
   rm -rf "$work"
@@ -23,6 +26,7 @@ cleanup() {
 trap cleanup EXIT
 die() {
   echo "FAIL: $*" >&2
+  x_keep_failure "$*"
   exit 1
 }
 
@@ -42,32 +46,19 @@ done
 # shellcheck disable=SC2086 # one word per member name
 tar --format=ustar -cf "$work/home/.local/share/tavine/wa" -C "$work/wa" $members || die "cannot pack wa"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  start_xvfb 321 360 || die "no display, and no free display for Xvfb between :321 and :360"
-fi
+start_xvfb || die "Xvfb did not start"
 export SDL_AUDIODRIVER=dummy HOME="$work/home"
 unset XDG_DATA_HOME
 
-"$work/prefix/bin/tavine" >"$work/stdout.txt" 2>"$work/stderr.txt" &
-game_pid=$!
-wait_for_window 150 --all --pid "$game_pid" --name Tavine
-# The title and its song come after the logo.
-for _ in $(seq 150); do
-  [[ -e "$HOME/.local/share/tavine/sa" ]] && break
-  sleep 0.1
-done
-[[ -e "$HOME/.local/share/tavine/sa" ]] || die "the title did not open within 15 s"
+start_game "$work" "$work/prefix/bin/tavine"
+wait_for_window --all --pid "$game_pid" --name Tavine
+# The title and its song come after the logo: the title writes the progress file.
+wait_for_file "$HOME/.local/share/tavine/sa" || die "the title did not open ($x_wait_why)"
+# Let the song play on for a while: a player that froze on it would not take
+# the signal below.
 sleep 2
 kill -TERM "$game_pid"
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$game_pid" 2>/dev/null; then
-  die "the game froze on a damaged song: no end within 10 s of SIGTERM"
-fi
-wait "$game_pid"
-rc=$?
-game_pid=""
+wait_for_exit || die "the game froze on a damaged song: no end after SIGTERM ($x_wait_why)"
+rc=$game_status
 [[ $rc -eq 0 ]] || die "exit code $rc"
 echo "ok: damaged songs leave the game responsive; it quit with exit code 0"

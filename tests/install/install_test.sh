@@ -5,10 +5,11 @@
 # title writes and a clean exit. Then moves the installation and starts it
 # again: the links must follow, the player's own files and links must stay.
 #
-#   install_test.sh CMAKE BUILD_DIR
+#   install_test.sh CMAKE BUILD_DIR [KEEP_DIR]
 #
-# Uses DISPLAY when it is set, otherwise a private Xvfb. No sound card is
-# needed: SDL plays into its dummy driver.
+# The game runs in a private Xvfb; no sound card is needed: SDL plays into
+# its dummy driver. A failure keeps the screen and the game's output in
+# KEEP_DIR.
 set -uo pipefail
 
 cmake_command=$1
@@ -19,6 +20,8 @@ game_pid=""
 failures=0
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+[[ -x "$build/tests/e2e/xwd_probe" ]] && x_xwd_probe="$build/tests/e2e/xwd_probe"
+x_test_begin 240 "${3:-}"
 cleanup() {
   end_game_and_xvfb
   rm -rf "$work"
@@ -28,9 +31,11 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
+  x_keep_failure "$*"
 }
 die() {
   echo "FAIL: $*" >&2
+  x_keep_failure "$*"
   for f in "$work"/game-*.txt; do
     [[ -s "$f" ]] && sed "s|^|  $(basename "$f"): |" "$f" >&2
   done
@@ -122,9 +127,7 @@ rc=$?
 if [[ $rc -ne 0 && "$out" == *"cannot create the folder"* ]]; then pass "unusable HOME: plain message"; else fail "unusable HOME: rc $rc, '$out'"; fi
 
 # ---------------------------------------------------------------- X server
-if [[ -z "${DISPLAY:-}" ]]; then
-  start_xvfb 281 320 || die "no display, and no free display for Xvfb between :281 and :320"
-fi
+start_xvfb || die "Xvfb did not start"
 export SDL_AUDIODRIVER=dummy
 
 # run_game NAME LAUNCHER WAIT_FOR_FILE: starts the launcher with the player
@@ -132,30 +135,17 @@ export SDL_AUDIODRIVER=dummy
 # if named), then ends the game with SIGTERM and checks exit code 0.
 run_game() {
   local name=$1 launcher=$2 wait_file=$3
-  "$launcher" >"$work/game-$name-stdout.txt" 2>"$work/game-$name-stderr.txt" &
-  game_pid=$!
+  x_game_log="$work/game-$name"
+  start_game "$work" "$launcher"
   local wid=""
-  wait_for_window 150 --all --pid "$game_pid" --name Tavine
+  wait_for_window --all --pid "$game_pid" --name Tavine
   pass "$name: window $(xdotool getwindowname "$wid")"
   if [[ -n "$wait_file" ]]; then
-    for _ in $(seq 150); do
-      [[ -e "$wait_file" ]] && break
-      sleep 0.1
-    done
-    [[ -e "$wait_file" ]] || fail "$name: $(basename "$wait_file") not written within 15 s"
+    wait_for_file "$wait_file" || fail "$name: $(basename "$wait_file") not written ($x_wait_why)"
   fi
   kill -TERM "$game_pid"
-  local rc=""
-  for _ in $(seq 100); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-      wait "$game_pid"
-      rc=$?
-      break
-    fi
-    sleep 0.1
-  done
-  game_pid=""
-  [[ -n "$rc" ]] || die "$name: the game did not end within 10 s of SIGTERM"
+  wait_for_exit || die "$name: the game did not end after SIGTERM ($x_wait_why)"
+  local rc=$game_status
   if [[ $rc -eq 0 ]]; then pass "$name: exit code 0"; else fail "$name: exit code $rc"; fi
 }
 

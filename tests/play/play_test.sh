@@ -4,22 +4,25 @@
 # through X with xdotool, every step looked at in a screenshot and the sound
 # written by SDL's disk audio driver measured afterwards.
 #
-#   play_test.sh TAVINE XWD_PROBE PLAY_PROBE PLAY_CLOSE SHOT_DIR DATA_DIR
+#   play_test.sh TAVINE XWD_PROBE PLAY_PROBE PLAY_CLOSE SHOT_DIR DATA_DIR HELD_CLOCK
 #
 # The data set is the built game of DATA_DIR with two changes in "ta": the
 # first story opponent (ch1) fights with five cat words the player here knows,
 # a defense of 1, so that six clean words win, and a slow clock (speed 1), so
 # that a slow build still has time to take every key; the second training
-# opponent (ch2) has one word, hits hard and runs the time out fast. Played:
+# opponent (ch2) has one word, hits hard and runs the time out in about 3 s a
+# word, long enough for a busy machine to see every hit. The game's clock
+# stands still until the test has seen the logo (HELD_CLOCK). Played:
 # logo, title, the first chapter won by typing with `xdotool type --delay 33`,
-# 30 to 50 keys a second as measured (no key may be lost: every word must
-# finish, and the streak of clean words must give the special attacks; the
-# last words with sound effects switched off), its closing event, back to
-# the title, a training fight lost by doing nothing, the list's portrait
-# winking only while blinking is on, the menus of the bar and of the pop-up,
-# full screen in and out, and quitting by closing the window. Screenshots
-# (PNG) of every step, and the game's error output, are left in SHOT_DIR. A
-# sanitizer build of the game gets longer waits.
+# 30 to 50 keys a second as measured (no key
+# may be lost: every word must finish, and the streak of clean words must give
+# the special attacks; the last words with sound effects switched off), its
+# closing event, back to the title, a training fight lost by doing nothing,
+# the list's portrait winking only while blinking is on, the menus of the bar
+# and of the pop-up, full screen in and out, and quitting by closing the
+# window. Screenshots (PNG) of every step, and the game's error output, are
+# left in SHOT_DIR; a failure keeps the screen of its moment there (failed_*).
+# Every wait is for a condition, with one deadline for the whole play.
 set -uo pipefail
 
 tavine="$(realpath "$1")"
@@ -29,9 +32,7 @@ closer="$(realpath "$4")"
 mkdir -p "$5"
 shots="$(realpath "$5")"
 data="$(realpath "$6")"
-# A sanitizer build of the game runs several times slower: so may every wait.
-slow=1
-grep -q __asan_init "$tavine" && slow=4
+held_clock="$(realpath "$7")"
 
 rm -f "$shots"/*.png "$shots"/*.txt
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-play.XXXXXX")"
@@ -43,9 +44,12 @@ started_ns="$(date +%s%N)"
 elapsed() { echo $((($(date +%s%N) - started_ns) / 1000000)); } # ms since the test began
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+x_xwd_probe="$xprobe"
+x_held_clock="$held_clock"
+x_test_begin 1500 "$shots"
 cleanup() {
   end_game_and_xvfb
-  [[ -f "$work/stderr.txt" ]] && cp "$work/stderr.txt" "$shots/game_stderr.txt"
+  [[ -f "$work/game.stderr.txt" ]] && cp "$work/game.stderr.txt" "$shots/game_stderr.txt"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -55,14 +59,16 @@ pass() { log "ok: $*"; }
 fail() {
   log "FAIL: $*" >&2
   failures=$((failures + 1))
+  x_keep_failure "$*"
 }
 die() {
-  log "FAIL: $*" >&2
-  [[ -n "${last_shot:-}" && -f "$work/$last_shot.xwd" ]] && save "$last_shot" "failed_at_$last_shot"
-  [[ -f "$work/stderr.txt" ]] && sed 's/^/  game: /' "$work/stderr.txt" | tail -n 20 >&2
+  log "FAIL: $*${x_wait_why:+ ($x_wait_why)}" >&2
+  x_keep_failure "$*"
+  [[ -f "$work/game.stderr.txt" ]] && sed 's/^/  game: /' "$work/game.stderr.txt" | tail -n 20 >&2
   exit 1
 }
 
+[[ -f "$held_clock" ]] || die "no held clock library at $held_clock"
 for tool in Xvfb xdotool xwd xwininfo tar gzip iconv; do
   command -v "$tool" >/dev/null || die "$tool is not installed"
 done
@@ -106,7 +112,7 @@ for w in "${words[@]}"; do
   ch1_words+=("$shown,$reading")
 done
 rewrite ch1 '/^#defense,/ { print "#defense,1"; next } /^#speed,/ { print "#speed,1"; next }' "${ch1_words[@]}"
-rewrite ch2 '/^#offense,/ { print "#offense,100"; next } /^#speed,/ { print "#speed,50"; next }' "猫,ねこ"
+rewrite ch2 '/^#offense,/ { print "#offense,100"; next } /^#speed,/ { print "#speed,5"; next }' "猫,ねこ"
 (cd "$work/ta" && LC_ALL=C tar --format=ustar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
   --mode=0644 --no-recursion --verbatim-files-from -cf "$game/ta" -T "$work/ta.list") || die "cannot pack ta"
 
@@ -120,17 +126,11 @@ pic() { echo "$work/pictures/$1.bmp"; }
 waits() { gzip -dc "$work/ta/$1" | iconv -f CP932 -t UTF-8 | sed -n '/^#start,/,$p' | grep -cE '^#(high|low|middle|battle),'; }
 
 # ---------------------------------------------------------------- X server
-start_xvfb 141 210 || die "no free display for Xvfb between :141 and :210"
+start_xvfb || die "Xvfb did not start"
 log "Xvfb on $DISPLAY"
-[[ "$slow" -gt 1 ]] && log "a sanitizer build: waits are $slow times longer"
 
 # ---------------------------------------------------------------- screenshots
 shot_count=0
-last_shot=""
-grab() { # grab NAME: the whole screen into $work/NAME.xwd
-  xwd -root -silent >"$work/$1.xwd" || die "xwd failed"
-  last_shot="$1"
-}
 save() { # save NAME [PNG_NAME]: the window (or, in full screen, the screen) as PNG
   local out="${2:-$1}"
   shot_count=$((shot_count + 1))
@@ -181,31 +181,12 @@ icons() { # icons SHOT player|opponent
   "$pprobe" "$work/$1.xwd" cells "$(pic frame)" "$gx" "$gy" "$x" 15 21 25 21 14 70
 }
 
-# wait_until SECONDS NAME TEST [ARGS]: screenshots until TEST NAME ARGS holds.
+# wait_until SECONDS NAME TEST [ARGS]: screenshots until TEST NAME ARGS
+# holds. The seconds say how long the step takes on a quiet machine; the
+# wait itself lasts until the test's deadline.
 wait_until() {
-  local seconds=$(($1 * slow)) name="$2" test="$3"
-  shift 3
-  local end=$(($(date +%s%N) + seconds * 1000000000))
-  while :; do
-    grab "$name"
-    "$test" "$name" "$@" && return 0
-    [[ "$(date +%s%N)" -gt "$end" ]] && return 1
-    sleep 0.1
-  done
-}
-# wait_still SECONDS NAME: two screenshots 300 ms apart show the same game area.
-wait_still() {
-  local end=$(($(date +%s%N) + $1 * slow * 1000000000))
-  grab "$2"
-  while :; do
-    sleep 0.3
-    grab "$2_next"
-    if [[ "$("$xprobe" "$work/$2_next.xwd" diff "$work/$2.xwd" "$gx" "$gy" 640 480)" -eq 0 ]]; then
-      return 0
-    fi
-    mv "$work/$2_next.xwd" "$work/$2.xwd"
-    [[ "$(date +%s%N)" -gt "$end" ]] && return 1
-  done
+  shift
+  wait_for_screen "$@"
 }
 changed() { # changed SHOT BEFORE: the game area differs
   [[ "$("$xprobe" "$work/$1.xwd" diff "$work/$2.xwd" "$gx" "$gy" 640 480)" -gt 200 ]]
@@ -228,6 +209,7 @@ checked() { # checked SHOT PANEL_LEFT ROW_Y: a dark mark left of the item's text
   [[ "$e" != none ]]
 }
 bar_lit() { "$pprobe" "$work/$1.xwd" count "$wx" "$wy" 640 "$bar" 10 100 200 0; }
+bar_dark() { [[ "$(bar_lit "$1")" -eq 0 ]]; } # no menu of the bar is open
 open_bar() { # open_bar ITEM SHOT
   grab before_bar
   xdotool mousemove "$(bar_x "$1")" $((wy + bar / 2)) click 1
@@ -267,13 +249,12 @@ rms_between() {
 }
 
 # ---------------------------------------------------------------- the game
-start_ms="$(elapsed)"
-(cd "$game" && HOME="$work/home" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$tavine") \
-  >"$work/stdout.txt" 2>"$work/stderr.txt" &
-game_pid=$!
-wait_for_window 100
-window_ms="$(elapsed)"
+# The logo waits 2.5 s by the game's clock, which a busy machine may spend
+# before it has even shown the window: the clock stands still until the test
+# has seen the logo.
+hold_clock
+start_game "$game" HOME="$work/home" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" "$tavine"
+wait_for_window
 
 geometry() {
   xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
@@ -293,8 +274,8 @@ focus
 is_logo() { [[ "$(bmp_match "$1" logo 222 192 plain)" -ge 99 && "$(px "$1" 20 20)" == "0 0 0" ]]; }
 wait_until 10 logo is_logo || die "the logo did not show"
 save logo
-logo_seen_ms="$(elapsed)"
 pass "the logo shows on black at (222, 192)"
+release_clock
 
 # ---- title
 # The menu area is darkened: every channel v becomes (v div 3) x 2.
@@ -315,15 +296,15 @@ is_title() {
     darkened "$1" 300 296 && plain_title "$1" 150 380 && plain_title "$1" 140 300
 }
 wait_until 15 title is_title || die "the title did not follow the logo"
-title_ms="$(elapsed)"
+title_ns="$(x_now_ns)"
 marks[title_start]="$(mark)"
 save title
 pass "the title shows with its menu area darkened (two entries: x 145..344, y 294..353)"
-logo_time=$((title_ms - window_ms))
+logo_time=$(((title_ns - x_released_ns) / 1000000))
 if [[ "$logo_time" -ge 2400 ]]; then
-  pass "the logo stayed until the title wiped in ($logo_time ms after the window appeared)"
+  pass "the logo stayed until the title wiped in ($logo_time ms after its clock ran)"
 else
-  fail "the title came $logo_time ms after the window appeared, before the logo's 2.5 s"
+  fail "the title came $logo_time ms after the logo's clock ran, before the logo's 2.5 s"
 fi
 sleep 1.5
 marks[title_end]="$(mark)"
@@ -389,8 +370,8 @@ o="$(icons battle1 opponent)"
 [[ "$p $o" == "14 14" ]] && pass "the battle frame shows 14 hit-point icons a side, both fighters, the word and its guide" ||
   fail "the battle starts with $p and $o icons, not 14 and 14"
 bar_a="$(red_bar battle1)"
-sleep 1.2
-grab battle1_later
+bar_shrunk() { local b; b="$(red_bar "$1")"; [[ "$b" -lt "$bar_a" && "$b" -gt 0 ]]; }
+wait_until 2 battle1_later bar_shrunk
 bar_b="$(red_bar battle1_later)"
 save battle1_later
 [[ "$bar_b" -lt "$bar_a" && "$bar_b" -gt 0 ]] && pass "the red time bar shrinks with the clock ($bar_a -> $bar_b pixels)" ||
@@ -425,6 +406,11 @@ while [[ "$expected_hp" -gt 0 ]]; do
   before_icons=$(((expected_hp + 9) / 10))
   m0="$(mark)"
   focus
+  # The word's time stands still while it is typed and its hit looked at: no
+  # verdict depends on how fast this machine sends keys or takes screenshots
+  # (the special's lettering, too, stays until the clock runs on; the last
+  # hit has to run its course before WIN! shows).
+  hold_clock
   xdotool type --delay 33 "$romaji"
   m1="$(mark)"
   keys_sent=$((keys_sent + ${#romaji}))
@@ -446,6 +432,7 @@ while [[ "$expected_hp" -gt 0 ]]; do
     fi
   fi
   [[ "$words_done" -eq 1 ]] && { save hit "first_hit"; }
+  release_clock
   log "  word $words_done: $romaji (${#romaji} keys); opponent icons $before_icons -> $want_icons"
   # Sound: the last 0.3 s before the keys (music alone) against the keys' time.
   read -r q _ < <(rms_between $((m0 - audio_bytes_per_second * 3 / 10)) "$m0")
@@ -497,24 +484,24 @@ progress="$(od -An -tu1 "$game/sa" 2>/dev/null | tr -d ' ')"
 # ---- training: a lost fight
 focus
 xdotool key Down
-sleep 0.3
+cursor_moved() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/title_again.xwd" "$gx" "$gy" 640 480)" -gt 0 ]]; }
+wait_until 2 title_training cursor_moved || die "Down on the title did not move its cursor to training"
 xdotool key Return
 wait_until 10 training_list is_select 5 1 1 8 || die "training did not open its list"
 n="$(entries training_list)"
 [[ "$n" -eq 2 ]] && pass "the training list offers two opponents after the first win" || fail "the training list shows $n entries"
 xdotool key Down
-wait_until 5 training_list2 is_select 100 6 50 "$(gzip -dc "$work/ta/ch2" | iconv -f CP932 -t UTF-8 | sed -n 's/^#time,//p')" ||
+wait_until 5 training_list2 is_select 100 6 5 "$(gzip -dc "$work/ta/ch2" | iconv -f CP932 -t UTF-8 | sed -n 's/^#time,//p')" ||
   die "Down did not select ch2 in the training list"
 save training_list2
-pass "Down selects ch2 with its bars (offense 100 and speed 50 clipped at the edge)"
+pass "Down selects ch2 with its bars (offense 100 clipped at the edge, speed 5)"
 marks[lost_start]="$(mark)"
 xdotool key Return
 wait_until 10 battle2 typing_ready ch2_stand || die "the training battle against ch2 did not begin"
 save battle2
 seen=""
 last=14
-lost_deadline=$(($(date +%s) + 40 * slow))
-while [[ "$(date +%s)" -lt "$lost_deadline" ]]; do
+while [[ "$(x_time_left)" -gt 0 ]]; do
   grab lost
   if [[ "$(bmp_match lost losefont 0 83 decoder)" -ge 95 && "$(bmp_match lost winfont 326 83 decoder)" -ge 95 ]]; then
     break
@@ -536,8 +523,8 @@ if [[ "$(bmp_match lost losefont 0 83 decoder)" -ge 95 && "$(bmp_match lost winf
 else
   fail "the training fight was not lost (player icons 14 ->$seen)"
 fi
-# 40 hit points a time-out: 10, 6, 2 and 0 icons; a heavily loaded machine
-# may take one screenshot too few to see each of them.
+# 40 hit points a time-out: 10, 6, 2 and 0 icons, about 3 s apart; a
+# heavily loaded machine may take one screenshot too few to see each of them.
 case "$seen" in
   " 10 6 2 0" | " 10 6 2" | " 10 6 0" | " 10 2 0" | " 6 2 0" | " 10 6" | " 10 2") ;;
   *) fail "the player's icons fell as 14 ->$seen, not 10 6 2 0 (40 a time-out)" ;;
@@ -547,21 +534,25 @@ save training_back
 pass "after the training fight the list is back"
 # Blinking: the selected portrait (ch1 again) winks for 100 ms every 1 to 3 s
 # while blinking is on, and never while it is off.
+winking() { # winking SHOT: the portrait differs from its standing picture
+  local m t
+  read -r m t _ < <("$pprobe" "$work/$1.xwd" bmp "$(pic ch1_stand)" $((278 + gx)) $((21 + gy)) plain)
+  [[ $((t - m)) -gt 20 ]]
+}
 winks_within() { # winks_within SECONDS: true once a wink is seen
-  local end=$(($(date +%s%N) + $1 * 1000000000)) m t
+  local end=$(($(date +%s%N) + $1 * 1000000000))
   while [[ "$(date +%s%N)" -lt "$end" ]]; do
-    grab blink
-    read -r m t _ < <("$pprobe" "$work/blink.xwd" bmp "$(pic ch1_stand)" $((278 + gx)) $((21 + gy)) plain)
-    [[ $((t - m)) -gt 20 ]] && return 0
+    grab blink && winking blink && return 0
   done
   return 1
 }
-# A wink is short: on a loaded machine a screenshot may miss some of them.
-if winks_within 20; then
+# A wink is short (100 ms): a busy machine's screenshots may miss many of
+# them, so look until one is caught.
+if wait_until 20 blink winking; then
   save blink "list_portrait_winks"
   pass "the list's portrait winks while blinking is on"
 else
-  fail "the list's portrait did not wink in 20 s with blinking on"
+  fail "the list's portrait did not wink with blinking on"
 fi
 bar_layout training_back
 toggle_action 0
@@ -584,7 +575,7 @@ toggle_row() { # toggle_row ROW NAME
   for state in off on; do
     open_bar 1 "action_$2_$state"
     xdotool mousemove $((action_left + 60)) "$(row_y "$1")" click 1
-    sleep 0.4
+    wait_until 5 "action_$2_chosen" bar_dark || die "the アクション menu did not close after choosing $2"
     open_bar 1 "action_check"
     if checked action_check "$action_left" "$(row_y "$1")"; then now=on; else now=off; fi
     save action_check "menu_$2_$state"
@@ -614,25 +605,22 @@ open_difficulty() { # open_difficulty SHOT: prints the left edge of the difficul
   popup_open() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_popup.xwd" "$popup_x" "$popup_y" 60 60)" -gt 500 ]]; }
   wait_until 5 popup popup_open || die "the right button opened no pop-up"
   xdotool mousemove $((popup_x + 30)) $((popup_y + 2 + 22 * 2 + 11))
-  sleep 0.3
-  grab "$1"
   # The difficulty menu opens beside the pop-up over its third row: the
   # first border pixel right of the pointer on that row is its left edge.
-  local child
-  child="$("$pprobe" "$work/$1.xwd" find $((popup_x + 40)) $((popup_y + 2 + 22 * 2 + 11)) 1 0 500 128 128 128 0)"
-  [[ "$child" -ge 0 ]] || die "the difficulty menu did not open beside the pop-up"
-  echo $((popup_x + 40 + child))
+  child_edge() { "$pprobe" "$work/$1.xwd" find $((popup_x + 40)) $((popup_y + 2 + 22 * 2 + 11)) 1 0 500 128 128 128 0; }
+  child_open() { [[ "$(child_edge "$1")" -ge 0 ]]; }
+  wait_until 5 "$1" child_open || die "the difficulty menu did not open beside the pop-up"
+  echo $((popup_x + 40 + $(child_edge "$1")))
 }
 diff_row_y() { echo $((popup_y + 2 + 22 * 2 + 11 + 22 * $1)); } # the child's rows line up with the parent's third row
 names=(hard normal easy)
 for level in 0 1 2; do
-  left="$(open_difficulty popup_difficulty)"
+  left="$(open_difficulty popup_difficulty)" || exit 1
   [[ "$level" -eq 0 ]] && save popup_difficulty "popup_difficulty"
-  xdotool mousemove $((left + 60)) "$(diff_row_y "$level")"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.4
-  left="$(open_difficulty popup_check)"
+  xdotool mousemove $((left + 60)) "$(diff_row_y "$level")" click 1
+  closed_title() { ! changed "$1" title3; }
+  wait_until 5 difficulty_chosen closed_title || die "the pop-up did not close after choosing ${names[level]}"
+  left="$(open_difficulty popup_check)" || exit 1
   marks_shown=""
   for r in 0 1 2; do
     checked popup_check "$left" "$(diff_row_y "$r")" && marks_shown="$marks_shown$r"
@@ -670,42 +658,57 @@ wait_until 5 credit_closed credit_closed && pass "the credit box opens from the 
 grab windowed
 # check_full HOW: the window fills the screen with the picture scaled, or the
 # game refused with its failure box and stayed windowed.
+screen_filled() { local x y w h; read -r x y w h < <(geometry); [[ "$w" -eq "$screen_w" && "$h" -eq "$screen_h" ]]; }
+full_or_refused() { screen_filled || { grab "$1" && [[ "$(caption_pixels "$1")" -ge 1000 ]]; }; }
+# The picture is scaled to fit, aspect kept, centred.
+scaled_tw=$screen_w
+scaled_th=$((screen_w * 480 / 640))
+[[ "$scaled_th" -gt "$screen_h" ]] && { scaled_th=$screen_h; scaled_tw=$((screen_h * 640 / 480)); }
+scaled_match() { # scaled_match SHOT: per cent of samples of the window's picture found scaled
+  local m t
+  read -r m t < <("$pprobe" "$work/$1.xwd" scaled "$work/windowed.xwd" "$gx" "$gy" 640 480 \
+    $(((screen_w - scaled_tw) / 2)) $(((screen_h - scaled_th) / 2)) "$scaled_tw" "$scaled_th" 40)
+  [[ "${t:-0}" -gt 0 ]] && echo $((m * 100 / t)) || echo 0
+}
+scaled_shown() { screen_filled && [[ "$(scaled_match "$1")" -ge 85 ]]; }
 check_full() {
-  local fx fy fw fh m t
-  sleep 0.5
+  local fx fy fw fh
+  wait_for full_or_refused "full_$1"
   read -r fx fy fw fh < <(geometry)
   full=1
-  grab "full_$1"
   if [[ "$fw" -eq "$screen_w" && "$fh" -eq "$screen_h" ]]; then
+    wait_until 2 "full_$1" scaled_shown
     save "full_$1" "full_screen_$1"
-    # The picture is scaled to fit, aspect kept, centred.
-    local tw=$screen_w th=$((screen_w * 480 / 640)) ox=0 oy
-    [[ "$th" -gt "$screen_h" ]] && { th=$screen_h; tw=$((screen_h * 640 / 480)); }
-    ox=$(((screen_w - tw) / 2))
-    oy=$(((screen_h - th) / 2))
-    read -r m t < <("$pprobe" "$work/full_$1.xwd" scaled "$work/windowed.xwd" "$gx" "$gy" 640 480 "$ox" "$oy" "$tw" "$th" 40)
-    if [[ "$t" -gt 0 && $((m * 100 / t)) -ge 85 ]]; then
-      pass "$1 enters full screen: ${fw}x${fh}, the title scaled to ${tw}x${th} ($((m * 100 / t)) % of samples match)"
+    local tw=$scaled_tw th=$scaled_th
+    if scaled_shown "full_$1"; then
+      pass "$1 enters full screen: ${fw}x${fh}, the title scaled to ${tw}x${th} ($(scaled_match "full_$1") % of samples match)"
     else
-      fail "$1 fills the screen but the picture is not the title scaled ($m of $t samples)"
+      fail "$1 fills the screen but the picture is not the title scaled (only $(scaled_match "full_$1") % of samples match)"
     fi
     full_on=1
   else
     full=0
+    grab "full_$1"
     save "full_$1" "full_screen_refused_$1"
     if [[ "$(caption_pixels "full_$1")" -ge 1000 ]]; then
       pass "$1: full screen refused with the failure box; the window stays"
       xdotool key Return
-      sleep 0.5
+      box_gone() { [[ "$(caption_pixels "$1")" -lt 100 ]]; }
+      wait_until 2 "refusal_closed_$1" box_gone || fail "the failure box did not close on Enter"
     else
       fail "$1 neither filled the screen (${fw}x${fh}) nor showed the failure box"
     fi
     full_on=0
   fi
 }
+back_in_window() {
+  local x y w h
+  read -r x y w h < <(geometry)
+  [[ "$x $y $w $h" == "$wx $wy $ww $wh" ]] && grab "$1" && ! changed "$1" windowed
+}
 check_windowed() {
   local x y w h
-  sleep 0.5
+  wait_for back_in_window "back_$1"
   full=0
   read -r x y w h < <(geometry)
   grab "back_$1"
@@ -729,11 +732,14 @@ check_full menu_item
 if [[ "$full_on" -eq 1 ]]; then
   # Out again through the pop-up, which stays reachable without the bar:
   # its first row (メインメニュー), then フルスクリーン.
+  grab full_no_popup
   xdotool mousemove $((screen_w / 2)) $((screen_h / 3)) click 3
-  sleep 0.5
+  full_popup_open() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/full_no_popup.xwd" $((screen_w / 2)) $((screen_h / 3)) 60 60)" -gt 500 ]]; }
+  wait_until 2 full_popup_open full_popup_open || die "the right button opened no pop-up in full screen"
   xdotool key Down Right
-  sleep 0.3
-  grab full_popup
+  # The first row's menu opens beside the pop-up.
+  full_child_open() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/full_popup_open.xwd" 0 0 "$screen_w" "$screen_h")" -gt 500 ]]; }
+  wait_until 2 full_popup full_child_open || die "Down and Right in the full-screen pop-up opened no menu"
   full=1
   save full_popup "full_screen_popup"
   xdotool key Return
@@ -777,19 +783,10 @@ done
 
 # ---------------------------------------------------------------- quit
 "$closer" "$wid" || fail "could not ask the window to close"
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-if [[ -z "$status" ]]; then
+if ! wait_for_exit; then
   fail "the game did not end when its window was closed"
 else
-  game_pid=""
+  status=$game_status
   [[ "$status" -eq 0 ]] && pass "closing the window ends the game with exit code 0" || fail "the game exited with $status"
 fi
 [[ -e "$game/temp.mid" ]] && log "note: temp.mid is left in the working folder after the quit"
