@@ -217,7 +217,7 @@ POSES = {
                     arms="power"),
 }
 
-def spec(C, pose):
+def pose_plan(C, pose):
     """The pose as this fighter strikes it: the shared template with the fighter's own moves over it."""
     s = dict(POSES[pose])
     s.update(C.get("moves", {}).get(pose, {}))
@@ -681,7 +681,7 @@ def body_back(C, pose):
             out.append(f'<rect x="{f(x)}" y="{by + 12}" width="17" height="11" rx="2" fill="#f6e6b0"/>')
             out.append(f'<rect x="{f(x + 4)}" y="{by + 25}" width="17" height="10" rx="2" fill="#f6e6b0" '
                        'opacity="0.85"/>' if i < 10 else "")
-    if t == "coat" and not spec(C, pose).get("net_in_hand"):
+    if t == "coat" and not pose_plan(C, pose).get("net_in_hand"):
         x0, y0, x1, y1 = CX - W - 38, 276, CX - W - 4, 52
         out.append(line(x0, y0, x1, y1, color=INK, w=9))
         out.append(line(x0, y0, x1, y1, color="#c8a060", w=5))
@@ -1018,7 +1018,7 @@ def arms(C, pose):
     """(behind the torso, in front of the torso) for the pose."""
     W = C["W"]
     (bx, by), (fx, fy) = shoulders(C)
-    kind = spec(C, pose)["arms"]
+    kind = pose_plan(C, pose)["arms"]
     if callable(kind):
         behind, front = kind(C, (bx, by), (fx, fy))
         return "\n".join(behind), "\n".join(front)
@@ -1108,7 +1108,7 @@ def stand_prop(C, prop, x, y):
 def hand_points(C, pose):
     (bx, by), (fx, fy) = shoulders(C)
     return {"power": [(bx - 46, by - 76), (fx + 48, fy - 76)], "punch": [(fx + 64, fy - 12)],
-            "fist": [(fx + 30, fy - 100)]}.get(spec(C, pose)["arms"], [])
+            "fist": [(fx + 30, fy - 100)]}.get(pose_plan(C, pose)["arms"], [])
 
 
 # ---------------------------------------------------------------- portrait backgrounds
@@ -1228,15 +1228,15 @@ def scene(ctx, C, pose):
 
 
 def head_centre(C, pose):
-    bdx, bdy, _ = spec(C, pose)["body"]
-    hdx, hdy, _ = spec(C, pose)["head"]
+    bdx, bdy, _ = pose_plan(C, pose)["body"]
+    hdx, hdy, _ = pose_plan(C, pose)["head"]
     return CX + bdx + hdx, HEAD_Y + C.get("head_dy", 0) + bdy + hdy
 
 
 def pose_back(ctx, C, pose):
     """Effects between the background and the figure."""
     hx, hy = head_centre(C, pose)
-    own = spec(C, pose).get("back")
+    own = pose_plan(C, pose).get("back")
     if own:
         return own(ctx, C, hx, hy)
     out = []
@@ -1276,7 +1276,7 @@ def r_offset(C):
 def pose_front(ctx, C, pose):
     """Effects in front of the figure (no lettering: they are mirrored with it)."""
     hx, hy = head_centre(C, pose)
-    own = spec(C, pose).get("front")
+    own = pose_plan(C, pose).get("front")
     if own:
         return own(ctx, C, hx, hy)
     sym = SYMBOLS[C["fx"]]
@@ -1312,7 +1312,7 @@ def pose_front(ctx, C, pose):
                                    f"{hx - 64 - k * 10},{hy + 50 - k * 4}", color="#ffffff", w=3))
     elif pose == "attack":
         for x, y in hand_points(C, pose):
-            bx, by = x + spec(C, pose)["body"][0] + 10, y + spec(C, pose)["body"][1] + 8
+            bx, by = x + pose_plan(C, pose)["body"][0] + 10, y + pose_plan(C, pose)["body"][1] + 8
             out.append(f'<polygon points="{burst(bx, by, 30, 14, 10, 0, [1, 0.75])}" fill="#ffffff" stroke="{INK}" '
                        'stroke-width="3" stroke-linejoin="round"/>')
             out.append(f'<polygon points="{burst(bx, by, 18, 9, 10, 18)}" fill="{C["fx_col"]}"/>')
@@ -1335,7 +1335,7 @@ ATTACK_KEYS = {"s0a": "MINA", "s0a2": "FIRE", "ch1": "NYAN", "ch2": "NEWS", "ch3
 
 def pose_letters(C, pid, pose):
     """Key caps with letters, placed after mirroring so that the letters read the right way."""
-    spots = spec(C, pose).get("keys", [(232, 44, -14, 32), (292, 96, 12, 26), (298, 228, -8, 26), (282, 20, 20, 22)])
+    spots = pose_plan(C, pose).get("keys", [(232, 44, -14, 32), (292, 96, 12, 26), (298, 228, -8, 26), (282, 20, 20, 22)])
     if pose != "attack" or not spots:
         return []
     keys = ATTACK_KEYS[pid]
@@ -1345,8 +1345,8 @@ def pose_letters(C, pid, pose):
 # ---------------------------------------------------------------- assembly
 
 def transforms(C, pose):
-    bdx, bdy, br = spec(C, pose)["body"]
-    hdx, hdy, hr = spec(C, pose)["head"]
+    bdx, bdy, br = pose_plan(C, pose)["body"]
+    hdx, hdy, hr = pose_plan(C, pose)["head"]
     body_t = f"translate({bdx},{bdy}) rotate({br} {CX} 276)"
     hw = C.get("head_w", 1.0)
     head_t = f"translate({CX + hdx},{HEAD_Y + C.get('head_dy', 0) + hdy}) rotate({hr}) scale({hw},1)"
@@ -1354,7 +1354,7 @@ def transforms(C, pose):
 
 
 def head_front(ctx, C, pose, eye_expr):
-    sp = spec(C, pose)
+    sp = pose_plan(C, pose)
     out = []
     ex = ear_x(C)
     for x, rx in ((-ex, 8), (ex, 6)):
@@ -1428,7 +1428,7 @@ def head_front(ctx, C, pose, eye_expr):
 
 
 def figure(ctx, C, pose, eye_expr=None):
-    eye_expr = eye_expr or spec(C, pose)["eyes"]
+    eye_expr = eye_expr or pose_plan(C, pose)["eyes"]
     body_t, head_t = transforms(C, pose)
     hb, _, _ = hair_parts(C, pose)
     a_behind, a_front = arms(C, pose)

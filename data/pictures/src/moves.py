@@ -20,7 +20,7 @@ arm = F.arm
 
 def body_point(C, pose, x, y):
     """Where a point of the body (before the pose's lean) lands in the picture."""
-    bdx, bdy, br = F.spec(C, pose)["body"]
+    bdx, bdy, br = F.pose_plan(C, pose)["body"]
     a = math.radians(br)
     dx, dy = x - CX, y - 276
     return CX + dx * math.cos(a) - dy * math.sin(a) + bdx, 276 + dx * math.sin(a) + dy * math.cos(a) + bdy
