@@ -234,8 +234,14 @@ until grep -q "will not be saved" "$work/stderr.txt"; do
 done
 read -r wx wy ww wh < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                              /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
-sleep 0.5
-shot unwritable_folder "$wx" "$wy" "$ww" "$wh"
+# The box over the title: the window's picture holds its text and frame.
+drawn() { shot unwritable_folder "$wx" "$wy" "$ww" "$wh" &&
+  (($("$probe" "$work/unwritable_folder.xwd" stats "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 8)); }
+deadline 20
+until drawn; do
+  past && break
+  sleep 0.1
+done
 if grep -qF "$readonly_dir" "$work/stderr.txt" && grep -q "will not be saved" "$work/stderr.txt"; then
   pass "unwritable_folder: standard error names the folder and says the progress will not be saved"
 else
@@ -243,7 +249,15 @@ else
 fi
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key Return
-sleep 1
+# Enter closes the box: the picture under it changes, and the game is still there.
+closed() { xwd -root -silent >"$work/after_box.xwd" &&
+  (($("$probe" "$work/after_box.xwd" diff "$work/unwritable_folder.xwd" "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 0)); }
+deadline 20
+until closed; do
+  past && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
 kill -0 "$game_pid" 2>/dev/null && pass "unwritable_folder: the game goes on" || fail "unwritable_folder: the game ended"
 kill -TERM "$game_pid"
 wait "$game_pid"

@@ -191,7 +191,7 @@ until grep -q '^editing か' "$work/witness.txt"; do
     focus "$wid"
   fi
   xdotool type --delay 100 ka
-  sleep 0.5
+  sleep 0.2
 done
 pass "the input method is on: \"ka\" typed into a window with SDL's text input became $(grep '^editing' "$work/witness.txt" | tail -n 1)"
 kill "$witness_pid" 2>/dev/null
@@ -268,7 +268,8 @@ is_select() { [[ "$(bmp_match "$1" sframe 0 0 plain 0 0 260 110)" -ge 99 ]]; }
 xdotool key Return
 wait_until 10 story_list is_select || die "Enter on the story entry did not open the character list"
 xdotool key Return
-sleep 0.5
+not_select() { ! is_select "$1"; }
+wait_until 20 story_open not_select || die "Enter on the first chapter did not leave the character list"
 n="$(waits story1)"
 for i in $(seq 0 "$n"); do
   grab before_enter

@@ -50,7 +50,7 @@ until_true() {
   until "$@"; do
     ((SECONDS < deadline)) || die "$what"
     [[ -z "$game_pid" ]] || kill -0 "$game_pid" 2>/dev/null || die "the game ended while waiting: $what"
-    sleep 0.3
+    sleep 0.1
   done
 }
 
@@ -91,8 +91,9 @@ until_true "no window titled Tavine appeared" find_window
 title="$(xdotool getwindowname "$wid")"
 [[ "$title" == "Tavine～" ]] || die "the window is titled \"$title\", not Tavine～"
 log "ok: the window is titled $title"
-xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q '32, 32' || xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon' ||
-  die "the window has no icon"
+# The whole list is read (an early match would end xprop by a broken pipe).
+has_icon() { xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep 'Icon (32 x 32)' >/dev/null; }
+until_true "the window has no 32 x 32 icon" has_icon
 log "ok: the window has its icon"
 read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
 ((ww == 640)) || die "the window is $ww pixels wide, not 640"
@@ -114,6 +115,12 @@ menu_box() {
     "$probe" "$work/title.xwd" diff "$work/before.xwd" "$wx" $((wy + bar)) 640 480 | awk '{exit !($1 == 0)}'
 }
 until_true "the title screen did not show" menu_box
+# still: the game area of two screenshots in a row is the same (for menu_open's reference).
+menu_box_or_still() {
+  [[ -f "$work/title.xwd" ]] && mv "$work/title.xwd" "$work/before.xwd"
+  shot title && [[ -f "$work/before.xwd" ]] &&
+    "$probe" "$work/title.xwd" diff "$work/before.xwd" "$wx" $((wy + bar)) 640 480 | awk '{exit !($1 == 0)}'
+}
 log "ok: the title screen shows"
 
 # ---------------------------------------------------------------- the menu from the keyboard
@@ -144,22 +151,23 @@ until progress; do
   else
     xdotool key --window "$wid" Return 2>/dev/null
   fi
-  sleep 0.5
+  sleep 0.2
 done
 shot chapter_won
 log "ok: the first chapter is won and \"sa\" holds $(od -An -tu1 -N1 "$game/sa")"
 
 # ---------------------------------------------------------------- quitting
-# The closing event and the title follow; the menu's last item ends the game.
-sleep 1
+# The closing event plays on; once a screen stands still, the menu's last
+# item ends the game.
+until_true "the screen after the chapter did not settle" menu_box_or_still
 xdotool key --window "$wid" alt+m 2>/dev/null
-sleep 1
+until_true "Alt+M did not open the main menu after the chapter" menu_open
 xdotool key --window "$wid" Up Return 2>/dev/null
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.3
-done
-kill -0 "$game_pid" 2>/dev/null && die "the game did not end from its menu"
+pid=$game_pid
+game_pid="" # until_true must not take the end it waits for as a failure
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+until_true "the game did not end from its menu" ended
+game_pid=$pid
 wait "$game_pid"
 status=$?
 game_pid=""

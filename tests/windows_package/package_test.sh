@@ -57,7 +57,7 @@ until_true() {
   shift
   until "$@"; do
     ((SECONDS < deadline)) || die "$what"
-    sleep 0.3
+    sleep 0.1
   done
 }
 
