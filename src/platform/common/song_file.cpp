@@ -120,7 +120,7 @@ int64_t songFileLength(const std::vector<uint8_t>& bytes) {
     return longest;
 }
 
-bool songFileRead(const char* path, std::vector<uint8_t>* bytes) {
+bool songFileReadBytes(const char* path, std::vector<uint8_t>* bytes) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return false;
@@ -132,5 +132,9 @@ bool songFileRead(const char* path, std::vector<uint8_t>* bytes) {
     }
     const bool ok = std::ferror(file) == 0;
     std::fclose(file);
-    return ok && songFileLength(*bytes) > 0;
+    return ok;
+}
+
+bool songFileRead(const char* path, std::vector<uint8_t>* bytes) {
+    return songFileReadBytes(path, bytes) && songFileLength(*bytes) > 0;
 }

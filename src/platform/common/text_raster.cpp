@@ -8,6 +8,7 @@
 // 10-pixel "m" or "w" and runs the dots of "……" into a dash, and the romaji
 // guide is what a player reads most.
 #include "platform/common/text_raster.h"
+#include "platform/common/text_mask.h"
 #include "platform/common/text_codec.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -485,22 +486,8 @@ int platformTextRender(PlatformFont* font, const char* text, int32_t length, Pla
     if (line == nullptr) {
         return 0;
     }
-    mask->width = line->width;
-    mask->height = face->cellHeight;
-    mask->pitch = line->width;
-    if (!line->coverage.empty()) {
-        mask->coverage = new uint8_t[line->coverage.size()];
-        std::memcpy(mask->coverage, line->coverage.data(), line->coverage.size());
-    }
+    textMaskFromLine(line->width, face->cellHeight, line->coverage, mask);
     return 1;
-}
-
-void platformTextMaskFree(PlatformTextMask* mask) {
-    if (mask == nullptr) {
-        return;
-    }
-    delete[] mask->coverage;
-    *mask = PlatformTextMask{};
 }
 
 int32_t textFontCellHeight(const PlatformFont* font) {

@@ -5,6 +5,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
+#include "platform/common/song_file.h"
 
 #include <cstdio>
 #include <string>
@@ -20,21 +21,6 @@ bool refuseOpen = false;
 int32_t shutdownRetries = 0;
 uint32_t nextSong = 1;
 uint32_t openSong = 0; // 0 when no song is open
-
-bool readWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    uint8_t chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
 
 void recordCall(const char* verb, uint32_t song) {
     musicCalls.push_back(std::string(verb) + " " + std::to_string(song));
@@ -74,7 +60,7 @@ uint32_t platformMusicOpen(const char* path) {
     const std::string name = path == nullptr ? std::string() : std::string(path);
     std::vector<uint8_t> bytes;
     uint32_t song = 0;
-    if (!refuseOpen && path != nullptr && readWholeFile(path, &bytes)) {
+    if (!refuseOpen && path != nullptr && songFileReadBytes(path, &bytes)) {
         song = nextSong++;
         openSong = song;
         musicFiles.push_back(std::move(bytes));

@@ -4,6 +4,7 @@
 // is loaded privately for this process. Rendered lines are cached, because the
 // battle screen redraws its text on every key.
 #include "platform/common/text_raster.h"
+#include "platform/common/text_mask.h"
 #include "platform/win32/win32_text_codec.h"
 
 #include <windows.h>
@@ -422,22 +423,8 @@ int platformTextRender(PlatformFont* font, const char* text, int32_t length, Pla
     if (line == nullptr) {
         return 0;
     }
-    mask->width = line->width;
-    mask->height = face->cellHeight;
-    mask->pitch = line->width;
-    if (!line->coverage.empty()) {
-        mask->coverage = new uint8_t[line->coverage.size()];
-        std::memcpy(mask->coverage, line->coverage.data(), line->coverage.size());
-    }
+    textMaskFromLine(line->width, face->cellHeight, line->coverage, mask);
     return 1;
-}
-
-void platformTextMaskFree(PlatformTextMask* mask) {
-    if (mask == nullptr) {
-        return;
-    }
-    delete[] mask->coverage;
-    *mask = PlatformTextMask{};
 }
 
 int32_t textFontCellHeight(const PlatformFont* font) {
