@@ -110,7 +110,7 @@ int startupCommandLine(int argc, char** argv) {
 }
 
 int startupBeforeWindow() {
-    PlatformFont* font = platformFontCreate(GOTHIC, 16, 400);
+    PlatformFont* font = platformFontCreate(GOTHIC, 16, 900); // as the game draws its text
     if (font == nullptr) {
         tell("Tavine cannot start: no Japanese font was found, so no text could be shown.\n"
              "Install the package fonts-noto-cjk (sudo apt install fonts-noto-cjk)\n"

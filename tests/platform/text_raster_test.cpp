@@ -132,9 +132,6 @@ TEST_P(GameText, EveryPrintableAsciiCharacterHasInkAndOneAdvance) {
 // and W, the ring of @ and the holes of # stay background, so that the guide
 // line reads "matatabi" and not a row of blocks.
 TEST_P(GameText, StrokesOfDenseLettersStayApart) {
-#ifdef _WIN32
-    GTEST_SKIP() << "GDI's heavy weight of the fallback face under Wine joins these strokes; not yet met on Windows";
-#endif
     const struct {
         char ch;
         int strokes;

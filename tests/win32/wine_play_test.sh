@@ -64,6 +64,9 @@ xvfb_pid=$!
 until_true "Xvfb did not start" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine sees none of the machine's fonts, also while the prefix is made: the
+# game has only the gothic shipped beside it, as on a Windows without one.
+export FONTCONFIG_FILE="$(cd "$(dirname "$0")/../support" && pwd)/no_host_fonts.conf"
 # The prefix is made with the display there: Wine keeps the desktop it finds then.
 wineboot -i </dev/null >"$work/wineboot.txt" 2>&1 || die "wineboot failed: $(tail -n 3 "$work/wineboot.txt")"
 log "Wine prefix ready on $DISPLAY"
@@ -72,6 +75,8 @@ log "Wine prefix ready on $DISPLAY"
 game="$work/game"
 mkdir -p "$game" "$work/ta"
 cp "$exe" "$game/tavine.exe"
+mkdir -p "$game/fonts"
+cp "$font" "$game/fonts/"
 cp "$data/ga" "$data/wa" "$data/type" "$game/"
 tar -xf "$data/ta" -C "$work/ta" || die "cannot unpack ta"
 tar -tf "$data/ta" >"$work/ta.list"

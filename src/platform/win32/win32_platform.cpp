@@ -14,7 +14,7 @@
 
 namespace {
 
-const wchar_t WINDOW_CLASS[] = L"TavineGameWindow";
+const wchar_t WINDOW_CLASS[] = L"Tavine Window";
 
 Win32State state;
 volatile LONG closeSignalled = 0;

@@ -192,8 +192,8 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
     RECT frame{0, 0, WIN32_GAME_WIDTH, WIN32_GAME_HEIGHT};
     AdjustWindowRectEx(&frame, WINDOWED_STYLE, state.menuHandle != nullptr, 0);
     const std::wstring title = win32Widen(desc.title);
-    state.window = CreateWindowExW(0, win32WindowClassName(), title.c_str(), WINDOWED_STYLE, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+    state.window = CreateWindowExW(0, win32WindowClassName(), title.c_str(), WINDOWED_STYLE, 0, 0,
+                                   frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                    state.menuHandle, state.instance, nullptr);
     if (state.window == nullptr) {
         state.lastError = "cannot create the window (Windows error " + std::to_string(GetLastError()) + ")";
