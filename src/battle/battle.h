@@ -5,6 +5,7 @@
 // perfect words in a row hit twice. The battle scene ticks it once a frame.
 
 #include "battle/fighter.h"
+#include "battle/key_tally.h"
 #include "typing/typing_matcher.h"
 #include "typing/word_list.h"
 
@@ -43,6 +44,9 @@ struct BattleFigures {
     int32_t wordKeys;        // keys typed into the current word
     int32_t wordClean;       // 1 while the current word has had no wrong key
     uint32_t lastKeyTime;    // clock of the current word's last key
+    // Per key the guide asked for and per kana unit: units typed to their end
+    // and accepted keys, and misses (a run of wrong keys is one, as the rules count).
+    KeyTally keys;
 };
 
 struct Battle {
