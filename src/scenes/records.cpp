@@ -396,10 +396,14 @@ int recordBookParse(RecordBook* book, const char* text, size_t size) {
         return 0;
     }
     const bool second = lines[0] == HEADER;
-    // The second version ends in "end ITEMS": the last line that is not empty.
+    // The second version ends in "end ITEMS": its last line that is neither empty nor a comment.
     size_t last = lines.size();
     if (second) {
-        while (last > 1 && splitTokens(lines[last - 1]).empty()) {
+        auto blank = [](const std::string& l) {
+            const std::vector<std::string> t = splitTokens(l);
+            return t.empty() || t[0][0] == '#';
+        };
+        while (last > 1 && blank(lines[last - 1])) {
             --last;
         }
         const std::vector<std::string> t = last > 1 ? splitTokens(lines[last - 1]) : std::vector<std::string>{};
