@@ -21,6 +21,7 @@ constexpr int32_t BATTLE_START_DEFENSE = 20;
 constexpr int32_t BATTLE_START_LIFE = 14;
 constexpr int32_t BATTLE_START_SPEED = 20;
 constexpr int32_t BATTLE_START_PLAYER_TIME = 20;
+constexpr int32_t BATTLE_WORD_LIMIT = 1000;
 
 int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 int32_t wrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
@@ -136,6 +137,10 @@ void takeHit(Battle* battle, int32_t side) {
 } // namespace
 
 Battle* battleCreate(const char* playerFile, const char* opponentFile) {
+    return battleCreateWithWords(playerFile, opponentFile, nullptr);
+}
+
+Battle* battleCreateWithWords(const char* playerFile, const char* opponentFile, const BattleWords* words) {
     auto* battle = static_cast<Battle*>(std::calloc(1, sizeof(Battle)));
     if (battle == nullptr) {
         return nullptr;
@@ -151,9 +156,28 @@ Battle* battleCreate(const char* playerFile, const char* opponentFile) {
     battle->profiles[BATTLE_PLAYER].time = BATTLE_START_PLAYER_TIME;
 
     loadFighterFile(playerFile, &battle->profiles[BATTLE_PLAYER], nullptr);
-    FighterWordTarget words{battle->displayTexts, battle->readings, 0};
-    loadFighterFile(opponentFile, &battle->profiles[BATTLE_OPPONENT], &words);
-    battle->wordCount = words.count;
+    if (words == nullptr) {
+        FighterWordTarget target{battle->displayTexts, battle->readings, 0};
+        loadFighterFile(opponentFile, &battle->profiles[BATTLE_OPPONENT], &target);
+        battle->wordCount = target.count;
+    } else {
+        loadFighterFile(opponentFile, &battle->profiles[BATTLE_OPPONENT], nullptr);
+        for (int32_t i = 0; i < words->count && battle->wordCount < BATTLE_WORD_LIMIT; ++i) {
+            const char* text = words->displayTexts != nullptr ? words->displayTexts[i] : nullptr;
+            const char* reading = words->readings != nullptr ? words->readings[i] : nullptr;
+            if (text == nullptr || reading == nullptr) {
+                continue;
+            }
+            // Both lists take the word, or neither, so that they stay in step.
+            if (wordListAdd(battle->displayTexts, text) == 0) {
+                break;
+            }
+            if (wordListAdd(battle->readings, reading) == 0) {
+                break;
+            }
+            ++battle->wordCount;
+        }
+    }
 
     battle->wordStart = 0;
     battle->perfectStreak = 0;

@@ -66,6 +66,16 @@ struct Battle {
 
 // Both names are members of "ta". Null when memory runs out.
 Battle* battleCreate(const char* playerFile, const char* opponentFile);
+// Words that stand in for the opponent's own (the drill's, the player's own
+// words): `count` display texts and readings, Shift-JIS, copied.
+struct BattleWords {
+    int32_t count;
+    const char* const* displayTexts;
+    const char* const* readings;
+};
+// As battleCreate, with the given words (at most 1000 are taken) in place of
+// the opponent file's word lines; null words are the opponent's own.
+Battle* battleCreateWithWords(const char* playerFile, const char* opponentFile, const BattleWords* words);
 // Chooses the next word at random and gives it its time allowance. An
 // opponent without words (or a word whose matcher cannot be made) gives an
 // empty word with no time: it cannot be typed, and the opponent hits.
