@@ -60,6 +60,9 @@ std::vector<MyWordsProblem> problems;
 int32_t problemTotal = 0;
 bool told = false;
 std::string message;
+std::vector<const char*> textPointers;
+std::vector<const char*> readingPointers;
+BattleWords battleWords{};
 
 void addProblem(int32_t line, int32_t kind, const std::string& detail = std::string()) {
     ++problemTotal;
@@ -334,6 +337,9 @@ const char* reasonText(int32_t kind) {
 } // namespace
 
 void myWordsClear() {
+    textPointers.clear();
+    readingPointers.clear();
+    battleWords = BattleWords{};
     texts.clear();
     readings.clear();
     problems.clear();
@@ -462,4 +468,18 @@ void myWordsTellOnce() {
     }
     told = true;
     platformMessageBox(myWordsProblemsText(), CAPTION, PLATFORM_MESSAGE_WARNING | PLATFORM_MESSAGE_OWNED);
+}
+
+const BattleWords* myWordsFor(const char* opponent) {
+    if (opponent == nullptr || std::strcmp(opponent, MY_WORDS_FIGHTER) != 0) {
+        return nullptr;
+    }
+    textPointers.clear();
+    readingPointers.clear();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        textPointers.push_back(texts[i].c_str());
+        readingPointers.push_back(readings[i].c_str());
+    }
+    battleWords = BattleWords{myWordsCount(), textPointers.data(), readingPointers.data()};
+    return &battleWords;
 }

@@ -8,6 +8,8 @@
 // with these words (its pictures and values from the bundled fighter file).
 // A missing or damaged file never stops the game: it gives no words.
 
+#include "battle/battle.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -56,3 +58,7 @@ const MyWordsProblem* myWordsProblem(int32_t i);
 const char* myWordsProblemsText();
 // Shows that message in a box the first time it is asked while there are problems.
 void myWordsTellOnce();
+// The words for a battle against `opponent`: the own words when it is the
+// own-words fighter, else null (the opponent's own words). Valid until the
+// words are read again.
+const BattleWords* myWordsFor(const char* opponent);

@@ -24,7 +24,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -127,24 +126,6 @@ int tickBattle(int32_t code) {
         battleSceneMarkBests(battle, marks);
     }
     return running;
-}
-
-// The player's own words, for the training entry that fights with them.
-const BattleWords* ownWordsFor(const char* opponent) {
-    static std::vector<const char*> texts;
-    static std::vector<const char*> readings;
-    static BattleWords words;
-    if (!named(opponent, MY_WORDS_FIGHTER)) {
-        return nullptr;
-    }
-    texts.clear();
-    readings.clear();
-    for (int32_t i = 0; i < myWordsCount(); ++i) {
-        texts.push_back(myWordsText(i));
-        readings.push_back(myWordsReading(i));
-    }
-    words = BattleWords{myWordsCount(), texts.data(), readings.data()};
-    return &words;
 }
 
 // The drill asked for from the menu starts from the title or a list as a
@@ -403,7 +384,7 @@ void step(int32_t code) {
         if (selectTick(code) == 1) {
             break;
         }
-        createBattle(STORY_PLAYER, selectedCharacterFile(), RECORD_MODE_TRAINING, ownWordsFor(selectedCharacterFile()));
+        createBattle(STORY_PLAYER, selectedCharacterFile(), RECORD_MODE_TRAINING, myWordsFor(selectedCharacterFile()));
         if (battle == nullptr) {
             break; // no fight to be had: the list stays
         }
