@@ -130,6 +130,8 @@ TEST_F(WeakKeysViewTest, TheLastTenFightsHaveAPageOfTheirOwn) {
     recordFight("ch1", RECORD_MODE_STORY, &figures, 1);
 
     ASSERT_EQ(shellCreateWindow(), 1);
+    screen = surfaceCreate(640, 480);
+    surfaceFillRect(screen, 0, 0, 640, 480, 10, 20, 30);
     openWeakKeys();
     ASSERT_EQ(weakKeysOpen(), 1);
     platformRepaintNow();
@@ -143,6 +145,12 @@ TEST_F(WeakKeysViewTest, TheLastTenFightsHaveAPageOfTheirOwn) {
     EXPECT_EQ(weakKeysTick(INPUT_ENTER), 0);
     EXPECT_EQ(weakKeysOpen(), 0);
     EXPECT_EQ(weakKeysScreen(), nullptr);
+    // The scene's picture is shown again.
+    platformRepaintNow();
+    const HeadlessFrame& frame = headlessLastFrame();
+    EXPECT_EQ(frame.red(5, 5), 10);
+    EXPECT_EQ(frame.green(300, 200), 20);
+    EXPECT_EQ(frame.blue(600, 470), 30);
 }
 
 } // namespace
