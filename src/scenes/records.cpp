@@ -422,7 +422,8 @@ int recordBookParse(RecordBook* book, const char* text, size_t size) {
             }
             counted += item ? 1 : 0;
         }
-        if (counted != items) {
+        // The last fights' counts belong to fights the book has numbered.
+        if (counted != items || (!book->recentKeys.empty() && book->recentKeys.back().number > book->lastNumber)) {
             recordBookClear(book);
             return 0;
         }

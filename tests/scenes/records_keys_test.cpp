@@ -186,6 +186,7 @@ TEST(RecordKeysTest, DamagedLinesOfTheSecondVersionAreRefusedWhole) {
          "recent 11\n",
          13},                                      // more than the last ten
         {"bogus 1\n", 3},
+        {"recent 2\n", 3},                         // a fight the book has not numbered yet
     };
     BookPtr book(recordBookCreate());
     for (const auto& c : cases) {
