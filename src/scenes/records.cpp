@@ -398,6 +398,7 @@ int recordBookParse(RecordBook* book, const char* text, size_t size) {
     const bool second = lines[0] == HEADER;
     // The second version ends in "end ITEMS": its last line that is neither empty nor a comment.
     size_t last = lines.size();
+    int32_t items = 0;
     if (second) {
         auto blank = [](const std::string& l) {
             const std::vector<std::string> t = splitTokens(l);
@@ -407,35 +408,26 @@ int recordBookParse(RecordBook* book, const char* text, size_t size) {
             --last;
         }
         const std::vector<std::string> t = last > 1 ? splitTokens(lines[last - 1]) : std::vector<std::string>{};
-        int32_t items = 0;
         if (t.size() != 2 || t[0] != "end" || !parseCount(t[1], &items)) {
             return 0;
         }
         --last;
-        int32_t counted = 0;
-        RecordEntry* current = nullptr;
-        for (size_t i = 1; i < last; ++i) {
-            bool item = false;
-            if (!parseLine(book, lines[i], &current, true, &item)) {
-                recordBookClear(book);
-                return 0;
-            }
-            counted += item ? 1 : 0;
-        }
-        // The last fights' counts belong to fights the book has numbered.
-        if (counted != items || (!book->recentKeys.empty() && book->recentKeys.back().number > book->lastNumber)) {
-            recordBookClear(book);
-            return 0;
-        }
-        return 1;
     }
+    int32_t counted = 0;
     RecordEntry* current = nullptr;
     for (size_t i = 1; i < last; ++i) {
         bool item = false;
-        if (!parseLine(book, lines[i], &current, false, &item)) {
+        if (!parseLine(book, lines[i], &current, second, &item)) {
             recordBookClear(book);
             return 0;
         }
+        counted += item ? 1 : 0;
+    }
+    // The last fights' counts belong to fights the book has numbered.
+    if (second && (counted != items ||
+                   (!book->recentKeys.empty() && book->recentKeys.back().number > book->lastNumber))) {
+        recordBookClear(book);
+        return 0;
     }
     return 1;
 }
