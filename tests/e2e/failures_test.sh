@@ -245,7 +245,7 @@ until grep -q "will not be saved" "$work/stderr.txt"; do
 done
 read -r wx wy ww wh < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                              /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
-# The box over the title: the window's picture holds its text and frame.
+# The box over the logo: the window's picture holds its text and frame.
 drawn() { shot unwritable_folder "$wx" "$wy" "$ww" "$wh" &&
   (($("$probe" "$work/unwritable_folder.xwd" stats "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 8)); }
 deadline 20
