@@ -66,9 +66,6 @@ TEST_P(TextRaster, KanaIsTwiceAsWideAsALetter) {
 // character and h for a two-byte one (10 and 20 in a 20-pixel cell, 8 and
 // 16 in a 16-pixel one), in lines of any length and mix.
 TEST_P(TextRaster, AdvancesAreHalfTheCellAndTheCell) {
-#ifdef _WIN32
-    GTEST_SKIP() << "measured on the shared rasteriser; GDI text still advances 9/18 and 7/14";
-#endif
     const int32_t half = GetParam().height / 2;
     const int32_t full = GetParam().height;
     struct Case {
