@@ -376,8 +376,19 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
     // lines takes from the client area, which is made the size again.
     setClientSize(state.window, openingClientSize(state.window), 0);
     if (desc.iconRgba != nullptr) {
-        state.iconBig = makeIcon(desc.iconRgba, GetSystemMetrics(SM_CXICON) > 0 ? GetSystemMetrics(SM_CXICON) : 32);
-        state.iconSmall = makeIcon(desc.iconRgba, GetSystemMetrics(SM_CXSMICON) > 0 ? GetSystemMetrics(SM_CXSMICON) : 16);
+        const int32_t big = GetSystemMetrics(SM_CXICON) > 0 ? GetSystemMetrics(SM_CXICON) : 32;
+        const int32_t small = GetSystemMetrics(SM_CXSMICON) > 0 ? GetSystemMetrics(SM_CXSMICON) : 16;
+        // The program's own icon group (number 200) where it carries one,
+        // each size drawn for that size; else made here from the picture.
+        state.iconBig = static_cast<HICON>(LoadImageW(state.instance, MAKEINTRESOURCEW(200), IMAGE_ICON, big, big, 0));
+        state.iconSmall =
+            static_cast<HICON>(LoadImageW(state.instance, MAKEINTRESOURCEW(200), IMAGE_ICON, small, small, 0));
+        if (state.iconBig == nullptr) {
+            state.iconBig = makeIcon(desc.iconRgba, big);
+        }
+        if (state.iconSmall == nullptr) {
+            state.iconSmall = makeIcon(desc.iconRgba, small);
+        }
         SendMessageW(state.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.iconBig));
         SendMessageW(state.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.iconSmall));
     }
