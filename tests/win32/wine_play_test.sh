@@ -11,7 +11,8 @@
 # shipped beside it (in "fonts\", as the packages ship it), the stand-in for
 # MS Gothic's metrics. Its text is checked against the Linux build's, played
 # first to the same screens in the same X server: the title menu's entries,
-# and a fight's word and romaji guide, at the same places with ink alike.
+# the story's first words, and a fight's word and romaji guide, at the same
+# places with ink alike.
 # Then the game once more: its size steps (Ctrl with +, - and 0), and the
 # end of the session. Last, the same game with no font at all tells the
 # player so and ends, never shows an empty game.
@@ -153,10 +154,28 @@ to_fight() {
   done
   until_true "the fight's word did not show" word_shown "$1"
 }
+# to_story NAME: from the title, Enter on the story and on its first chapter;
+# the event's first words (white, in the middle of the screen) once they show
+# by themselves after the opening pause, no key pressed meanwhile.
+differs_from() { (($("$probe" "$work/$1.xwd" diff "$work/$2.xwd" "$wx" $((wy + bar)) 640 480) > 10000)); }
+list_shown() { still "$1" && differs_from "$1" "$2"; }
+story_shown() {
+  still "$1" && differs_from "$1" "$2" &&
+    "$probe" "$work/$1.xwd" textlike "$work/$1.xwd" $((wx + 96)) $((wy + bar + 218)) $((wx + 96)) $((wy + bar + 218)) 540 22 255 255 255 >/dev/null
+}
+to_story() {
+  cp "$work/$2.xwd" "$work/$1_title.xwd"
+  xdotool key --window "$wid" Return 2>/dev/null
+  until_true "Enter on the title did not open the story's list" list_shown "$1_list" "$1_title"
+  xdotool key --window "$wid" Return 2>/dev/null
+  until_true "the story's first words did not show" story_shown "$1" "$1_list"
+}
 until_true "the Linux build's title did not show" title_shown linux_title
 cp "$work/linux_title.xwd" "$work/linux_title_ref.xwd"
 lx=$wx
 ly=$((wy + bar))
+to_story linux_story linux_title
+cp "$work/linux_story.xwd" "$work/linux_story_ref.xwd"
 to_fight linux_fight
 cp "$work/linux_fight.xwd" "$work/linux_fight_ref.xwd"
 "$probe" "$work/linux_title_ref.xwd" png "$shots/linux_title_game.png" "$lx" "$ly" 640 480 >/dev/null 2>&1
@@ -238,6 +257,11 @@ log "ok: Escape closes it again"
 # battle frame is known by its dark blue border left and right of the word box.
 progress() { [[ -s "$game/sa" ]] && (($(od -An -tu1 -N1 "$game/sa") > 0)); }
 in_battle() { fight_shown story; }
+# The story's first words, white in the middle of the screen.
+until_true "the title did not stand still again" title_shown title_again
+to_story story title_again
+text_like "the story's first line" story linux_story_ref.xwd 96 218 540 22 255 255 255
+text_like "the story's second line" story linux_story_ref.xwd 96 241 540 22 255 255 255
 to_fight fight
 shot fight
 text_like "the fight's word" fight linux_fight_ref.xwd 19 362 600 20 0 0 0
