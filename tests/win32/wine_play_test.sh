@@ -68,7 +68,7 @@ until_true() {
 
 [[ -f "$font" ]] || die "no font to ship at $font"
 [[ -x "$linux_tavine" ]] || die "no Linux build of the game at $linux_tavine"
-for tool in Xvfb xdotool xwd xprop wine wineboot wineserver tar gzip iconv; do
+for tool in Xvfb xdotool xwd xprop xwininfo comm wine wineboot wineserver tar gzip iconv; do
   command -v "$tool" >/dev/null || die "$tool is not installed"
 done
 
@@ -301,7 +301,8 @@ log "ok: quitting from the menu ends the game with exit code 0 and leaves no tem
 # ---------------------------------------------------------------- size steps and the end of a session
 # The game again, in the same folder: Ctrl with + makes its window twice as
 # large with the picture crisply doubled, Ctrl with - a step smaller again,
-# Ctrl+0 gives back the size it opened at. Then the session ends (wineboot sends the
+# Ctrl+0 gives back the size it opened at; in full screen the right button
+# opens the settings menu at the click. Then the session ends (wineboot sends the
 # end of session to every program): the game ends by itself, the progress
 # stays and no temp.mid is left.
 kept="$(od -An -tu1 -N1 "$game/sa")"
@@ -329,6 +330,29 @@ until_true "Ctrl++ did not make the window twice as large again" twice
 xdotool key --window "$wid" ctrl+0 2>/dev/null
 until_true "Ctrl+0 did not give back the opening size" opening
 log "ok: Ctrl+- steps back to 640 x 480, and Ctrl+0 gives back the size it opened at"
+# Full screen on the 1400 x 1100 screen: the picture doubled and centred
+# (60, 70); the right button opens the settings menu where it was pressed.
+shown_windows() { xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | sort; }
+xdotool key --window "$wid" alt+Return 2>/dev/null
+full() { window_size && ((ww == 1400 && wh == 1100)); }
+until_true "Alt+Enter did not fill the screen" full
+before_menu="$(shown_windows)"
+xdotool mousemove 700 550 click 3 2>/dev/null
+popup_at() {
+  local id x y
+  for id in $(comm -13 <(echo "$before_menu") <(shown_windows)); do
+    read -r x y < <(xwininfo -id "$id" 2>/dev/null | awk '/Map State: IsViewable/ {v=1} /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {if (v) print x, y}')
+    [[ -n "$x" ]] && ((x >= 696 && x <= 704 && y >= 546 && y <= 554)) && return 0
+  done
+  return 1
+}
+until_true "the right button's menu did not open where it was pressed in full screen" popup_at
+xdotool key Escape 2>/dev/null
+log "ok: in full screen the right button opens the menu at the click (700, 550)"
+popup_gone() { ! popup_at; }
+until_true "Escape did not close the right button's menu" popup_gone
+xdotool key --window "$wid" alt+Return 2>/dev/null
+until_true "Alt+Enter did not bring the window back" opening
 wineboot --end-session </dev/null >/dev/null 2>&1 &
 pid=$game_pid
 game_pid=""
