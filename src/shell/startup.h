@@ -12,6 +12,8 @@ int startupCommandLine(int argc, char** argv);
 // go on; 0 when the game cannot run (the player has been told, nothing has
 // been written).
 int startupBeforeWindow();
-// Once the window shows: what the game can go on after (a folder where the
-// progress cannot be saved).
-void startupAfterWindow();
+// Once the window shows, before the first write: the end of the data check
+// (every member of the archives read through), then what the game can go on
+// after (a folder where the progress cannot be saved). 1 to go on; 0 when the
+// data is damaged (the player has been told, nothing has been written).
+int startupAfterWindow();

@@ -148,7 +148,11 @@ int shellStart() {
         return 1;
     }
     platformShowWindow();
-    startupAfterWindow();
+    if (startupAfterWindow() != 1) {
+        platformDestroyWindow();
+        platformShutdown();
+        return 1;
+    }
     const int32_t exitCode = shellRunFrameLoop();
     platformShutdown();
     return exitCode;
