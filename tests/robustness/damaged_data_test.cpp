@@ -347,7 +347,17 @@ TEST_P(DamagedDataTest, TheGameEndsCleanlyAndKeepsTheProgress) {
     EXPECT_EQ(report.heldMismatches, 0);
     EXPECT_EQ(report.failure.find("out of time"), std::string::npos)
         << "the game kept the player where nothing could be done: " << report.failure;
-    EXPECT_EQ(report.messageBoxes, 0u);
+    if (readOnly || c.damage == Damage::ProgressFolder) {
+        // A save that fails is told at once, and only that is told.
+        EXPECT_GE(report.messageBoxes, 1u);
+        for (const HeadlessMessageBox& box : headlessMessageBoxes()) {
+            EXPECT_TRUE(box.text.find("is not saved") != std::string::npos ||
+                        box.text.find("is not in your records") != std::string::npos)
+                << box.text;
+        }
+    } else {
+        EXPECT_EQ(report.messageBoxes, 0u);
+    }
 
     // Progress is never lost or lowered, and nothing is left behind.
     if (c.progress >= 0) {
