@@ -33,8 +33,10 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -616,5 +618,79 @@ TEST_P(DamagedStartTest, IsToldWithTheFileNameAndEndsWithoutWriting) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStartTest, ::testing::ValuesIn(START_CASES),
                          [](const ::testing::TestParamInfo<StartDamage>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a full disk
+
+// The first chapter won in a folder on a small file system that is full:
+// the win and the fight are told as not saved, with the reason, the game goes
+// on, and once there is room again the win is written from memory.
+TEST(FullDiskTest, AWinOnAFullDiskIsToldAndSavedOnceThereIsRoom) {
+    fs::path source = TAVINE_DATA_DIR;
+    std::unique_ptr<TempDir> fixture;
+    if (!fs::exists(source / "ta")) {
+        fixture = std::make_unique<TempDir>(false);
+        fixture->enter();
+        const bool written = sceneFixtureWrite(sceneFixtureDefault());
+        fixture->leave();
+        ASSERT_TRUE(written);
+        source = fixture->path();
+    }
+    TempDir dir(false);
+    if (mount("tavine-full", dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{dir.path()};
+    dir.enter(); // into the mounted file system
+    for (const char* name : DATA_FILES) {
+        ASSERT_EQ(symlink((source / name).c_str(), name), 0) << name;
+    }
+    ASSERT_TRUE(dir.write("sa", std::string(1, '\0')));
+    // Fill it to the last page.
+    const int filler = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string page(4096, 'x');
+    while (::write(filler, page.data(), page.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(filler);
+
+    PlayOptions options;
+    options.millisecondsPerFrame = 100;
+    testing::internal::CaptureStderr();
+    PlayReport report;
+    {
+        Watchdog watchdog(240);
+        report = playGame({{TITLE_STORY, 0}}, options);
+    }
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(report.completed) << report.failure;
+    ASSERT_FALSE(report.battles.empty());
+    ASSERT_TRUE(report.battles[0].won);
+    const int32_t number = report.battles[0].opponentNumber;
+    ASSERT_GT(number, 0);
+    EXPECT_TRUE(std::find(report.states.begin(), report.states.end(), SCENE_STORY_TO_EVENT) != report.states.end())
+        << "the story did not go on after the win";
+
+    bool winTold = false, fightTold = false;
+    for (const HeadlessMessageBox& box : headlessMessageBoxes()) {
+        winTold = winTold || box.text.find("This win is not saved: the disk is full") != std::string::npos;
+        fightTold = fightTold || box.text.find("records.txt could not be written: the disk is full") != std::string::npos;
+    }
+    EXPECT_TRUE(winTold) << stderrText;
+    EXPECT_TRUE(fightTold) << stderrText;
+    EXPECT_NE(stderrText.find("tavine: This win is not saved: the disk is full"), std::string::npos) << stderrText;
+    EXPECT_EQ(readBytesFromFile(dir.file("sa")), std::string(1, '\0'));
+
+    // Room again: the next write catches up from memory.
+    ASSERT_EQ(::unlink("filler"), 0);
+    EXPECT_EQ(readProgress(), number);
+    EXPECT_EQ(readBytesFromFile(dir.file("sa")), std::string(1, static_cast<char>(number)));
+    dir.leave();
+    headlessReset();
+    kanaTableReset();
+}
 
 } // namespace
