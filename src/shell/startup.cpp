@@ -121,23 +121,26 @@ void tellDamaged(const DataDamage& damage, bool owned) {
 
 // Every member of every archive is read to its end and checked against its
 // checksum. That takes tens of milliseconds for the pictures, so it runs
-// beside the window's creation and is waited for once the window shows,
-// before anything has been written or played.
+// beside the platform's start and the window's creation and is waited for
+// once the window shows, before anything has been written or played.
 class MemberCheck {
 public:
     void start() {
         finish();
         damage_ = DataDamage();
+        started_ = true;
 #if defined(__EMSCRIPTEN__)
         run(); // no threads in the browser build
 #else
         thread_ = std::thread([this] { run(); });
 #endif
     }
+    bool started() const { return started_; }
     const DataDamage& finish() {
         if (thread_.joinable()) {
             thread_.join();
         }
+        started_ = false;
         return damage_;
     }
     ~MemberCheck() { finish(); }
@@ -150,6 +153,7 @@ private:
     }
     std::thread thread_;
     DataDamage damage_;
+    bool started_ = false;
 };
 
 MemberCheck memberCheck;
@@ -182,6 +186,10 @@ int startupCommandLine(int argc, char** argv) {
     }
     std::fprintf(stderr, "tavine: unknown option '%s'\nTry 'tavine --help' for more information.\n", option);
     return 2;
+}
+
+void startupBeginDataCheck() {
+    memberCheck.start();
 }
 
 int startupBeforeWindow() {
@@ -237,7 +245,9 @@ int startupBeforeWindow() {
              false);
         return 0;
     }
-    memberCheck.start();
+    if (!memberCheck.started()) {
+        memberCheck.start();
+    }
     return 1;
 }
 
