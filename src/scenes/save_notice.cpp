@@ -81,9 +81,10 @@ const char* saveFailureReason(int error) {
 
 void saveNoticeProgressNotSaved(int32_t kept, int error) {
     const std::string reason = saveFailureReason(error);
+    // Lines short enough for the box in the 640-pixel window.
     std::string text = kept > 0 ? "Your progress up to chapter " + std::to_string(kept) +
-                                      " is kept; this win is not saved: " + reason + "."
-                                : "This win is not saved: " + reason + " (no progress had been saved before).";
+                                      " is kept;\nthis win is not saved: " + reason + "."
+                                : "This win is not saved: " + reason + ".";
     text += "\nThe game goes on and saves it with the next write that works.";
     text += remedy(error);
     tell(text);
@@ -99,18 +100,18 @@ void saveNoticeRecords(const RecordsWriteOutcome* outcome) {
     }
     std::string text;
     if (outcome->loadResult == RECORDS_SET_ASIDE) {
-        text = std::string("Your fight records in ") + RECORDS_FILE + " were damaged: they are kept as " +
+        text = std::string("Your fight records in ") + RECORDS_FILE + " were damaged:\nthey are kept as " +
                outcome->setAsideName + ",\nand new records begin with this fight.";
     } else if (outcome->loadResult == RECORDS_UNUSABLE) {
         text = std::string("Your fight records in ") + RECORDS_FILE +
-               " are damaged and could not be set aside; they are left as they are,\n"
+               " are damaged\nand could not be set aside: they are left as they are,\n"
                "and this fight is not recorded.";
     }
     if (outcome->loadResult != RECORDS_UNUSABLE && outcome->written == 0) {
         if (!text.empty()) {
             text += "\n";
         }
-        text += std::string("This fight is not in your records: ") + RECORDS_FILE +
+        text += std::string("This fight is not in your records:\n") + RECORDS_FILE +
                 " could not be written: " + saveFailureReason(outcome->error) +
                 ".\nYour records up to the last fight are kept." + remedy(outcome->error);
     }

@@ -89,9 +89,16 @@ struct DataDamage {
     std::string details;
 };
 
+// The box in the window is 640 pixels wide: a why in brackets goes on a
+// line of its own.
 void addDamage(DataDamage& damage, const char* file, const std::string& what) {
     damage.files = listed(damage.files, file);
-    damage.details += std::string(file) + ": " + what + "\n";
+    std::string line = std::string(file) + ": " + what;
+    const size_t bracket = line.find(" (");
+    if (bracket != std::string::npos) {
+        line.replace(bracket, 1, "\n");
+    }
+    damage.details += line + "\n";
 }
 
 void checkArchiveMembers(DataDamage& damage, const char* name) {
@@ -107,15 +114,16 @@ void checkKanaTable(DataDamage& damage) {
     KanaTableDamage found;
     if (kanaTableCheck("type", &found) != 1) {
         addDamage(damage, "type",
-                  "the kana table is damaged: " +
-                      (found.line > 0 ? "line " + std::to_string(found.line) + ": " : std::string()) + found.what);
+                  "the kana table is damaged" +
+                      (found.line > 0 ? " on line " + std::to_string(found.line) : std::string()) + ":\n" +
+                      found.what);
     }
 }
 
 void tellDamaged(const DataDamage& damage, bool owned) {
     tell("Tavine cannot start: the game's data file(s) " + damage.files + " in the folder\n" + folderName() +
              " are damaged:\n" + damage.details +
-             "Reinstall Tavine, or build the game's data again (cmake --build build --target tavine_data).",
+             "Reinstall Tavine, or build the game's data again\n(cmake --build build --target tavine_data).",
          owned);
 }
 

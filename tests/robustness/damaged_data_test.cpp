@@ -613,7 +613,8 @@ TEST_P(DamagedStartTest, IsToldWithTheFileNameAndEndsWithoutWriting) {
     EXPECT_FALSE(headlessWindowExists());
     const size_t what = box.find(std::string("\n") + c.file + ": ");
     std::printf("robustness: start with %s | told: %s\n", c.name,
-                what == std::string::npos ? "missing or empty" : box.substr(what + 1, box.find('\n', what + 1) - what - 1).c_str());
+                what == std::string::npos ? "missing or empty"
+                                          : box.substr(what + 1, box.find("\nReinstall") - what - 1).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStartTest, ::testing::ValuesIn(START_CASES),

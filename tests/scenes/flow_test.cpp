@@ -264,7 +264,7 @@ TEST_F(FlowPlayTest, AWinThatCannotBeSavedIsToldAndTheGameGoesOn) {
     const auto& boxes = headlessMessageBoxes();
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(told(boxes, "This win is not saved: ")) << stderrText;
-    EXPECT_TRUE(told(boxes, "This fight is not in your records: records.txt could not be written: ")) << stderrText;
+    EXPECT_TRUE(told(boxes, "This fight is not in your records:\nrecords.txt could not be written: ")) << stderrText;
     EXPECT_NE(stderrText.find("tavine: This win is not saved: "), std::string::npos) << stderrText;
     EXPECT_NE(stderrText.find("tavine: Your records up to the last fight are kept."), std::string::npos);
     EXPECT_EQ(fileBytes("sa"), std::string(1, '\0'));
@@ -286,7 +286,7 @@ TEST_F(FlowPlayTest, DamagedRecordsSetAsideAtAFightsEndAreTold) {
     const PlayReport report = playGame({{TITLE_STORY, 0}});
     ASSERT_TRUE(report.completed) << report.failure;
     ASSERT_EQ(headlessMessageBoxes().size(), 1u);
-    EXPECT_TRUE(told(headlessMessageBoxes(), "were damaged: they are kept as records-damaged.txt"))
+    EXPECT_TRUE(told(headlessMessageBoxes(), "were damaged:\nthey are kept as records-damaged.txt"))
         << headlessMessageBoxes().front().text;
     EXPECT_EQ(fileBytes("records-damaged.txt"), "not the records of this game\n");
     RecordBook* book = recordBookCreate();

@@ -113,9 +113,9 @@ TEST(ProgressTest, AWinThatCannotBeWrittenIsToldAndCaughtUpLater) {
     const std::string stderrText = testing::internal::GetCapturedStderr();
     ASSERT_EQ(headlessMessageBoxes().size(), 1u);
     const HeadlessMessageBox& box = headlessMessageBoxes()[0];
-    EXPECT_EQ(box.text.rfind("Your progress up to chapter 2 is kept; this win is not saved: ", 0), 0u) << box.text;
+    EXPECT_EQ(box.text.rfind("Your progress up to chapter 2 is kept;\nthis win is not saved: ", 0), 0u) << box.text;
     EXPECT_NE(box.flags & PLATFORM_MESSAGE_OWNED, 0);
-    EXPECT_EQ(stderrText.rfind("tavine: Your progress up to chapter 2 is kept; this win is not saved: ", 0), 0u)
+    EXPECT_EQ(stderrText.rfind("tavine: Your progress up to chapter 2 is kept;\ntavine: this win is not saved: ", 0), 0u)
         << stderrText;
     EXPECT_EQ(fileBytes("sa"), "\x02");
 #ifndef _WIN32
