@@ -201,6 +201,16 @@ void startupBeginDataCheck() {
 }
 
 int startupBeforeWindow() {
+    // A start that ends here ends the member check too: no later start may
+    // take its result, found in a folder as it was then.
+    struct EndCheckUnlessStarted {
+        bool started = false;
+        ~EndCheckUnlessStarted() {
+            if (!started) {
+                memberCheck.finish();
+            }
+        }
+    } check;
     PlatformFont* font = platformFontCreate(GOTHIC, 16, 400);
     if (font == nullptr) {
         tell("Tavine cannot start: no Japanese font was found, so no text could be shown.\n"
@@ -256,6 +266,7 @@ int startupBeforeWindow() {
     if (!memberCheck.started()) {
         memberCheck.start();
     }
+    check.started = true;
     return 1;
 }
 
