@@ -261,8 +261,11 @@ def bg_festival():
             col = ["#161222", "#1e1830", "#241a2a"][(i + row) % 3]
             b.append(f'<circle cx="{f(x)}" cy="{y}" r="{rr}" fill="{col}"/>')
             b.append(rect(x - rr - 2, y + rr - 2, 2 * rr + 4, 8, col, 'rx="3"'))
-    b.append(f'<circle cx="322" cy="212" r="6" fill="#161222"/>')
-    b.append(rect(314, 216, 16, 4, "#8a6a1a", 'rx="2"'))
+    # the emperor in the front row, in his gold yukata, his blond hair and the points of his crown
+    b.append(rect(313, 208, 18, 9, "#c8a030", f'rx="3" stroke="{INK}" stroke-width="1"'))
+    b.append(f'<circle cx="322" cy="204" r="5.5" fill="#e8c040" stroke="{INK}" stroke-width="1"/>')
+    b.append(poly([(317, 200), (318, 195), (320, 198), (322, 194), (324, 198), (326, 195), (327, 200)], "#ffd23f",
+                  f'stroke="{INK}" stroke-width="0.8"'))
     # strings of lanterns across the street, above the narration
     # (the long one high over the stage's banner, two short ones from the houses to its roof)
     for k, (x0, y0, x1, y1, sag, n, sc) in enumerate([(0, 54, W, 54, 14, 9, 1.0), (0, 112, 226, 116, 8, 5, 0.6),
