@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """The bundled game's word lists and extras list keep the rules data/README.md gives them.
 
-Every opponent's list (ch1 ... ch7 and the staff battle's ks03) holds at least 180 words, and
-no display text or reading twice; every extras entry shows the fighter its episode has the
-player fight (the script's last #enemy). Reads the UTF-8 sources in data/text/; prints one line
+Every opponent's list (ch1 ... ch7, the staff battle's ks03 and ミナト's s0a, fought in the
+extras) holds at least 180 words, and no display text or reading twice; every extras entry shows
+the fighter its episode has the player fight (the script's last #enemy). Reads the UTF-8 sources in data/text/; prints one line
 per finding and exits 1 when there is any.
 """
 
 import os
 import sys
 
-OPPONENTS = ["ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "ch7", "ks03"]
+OPPONENTS = ["ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "ch7", "ks03", "s0a"]
 MIN_WORDS = 180
 
 
