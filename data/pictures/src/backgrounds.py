@@ -258,7 +258,7 @@ def bg_festival():
     for row, (y, rr, n) in enumerate([(206, 5, 15), (214, 6, 12)]):
         for i in range(n):
             x = 228 + (i + 0.5 * row) * (184 / n)
-            col = ["#161222", "#1e1830", "#241a2a"][(i + row) % 3]
+            col = "#161222"
             b.append(f'<circle cx="{f(x)}" cy="{y}" r="{rr}" fill="{col}"/>')
             b.append(rect(x - rr - 2, y + rr - 2, 2 * rr + 4, 8, col, 'rx="3"'))
     # the emperor in the front row, in his gold yukata, his blond hair and the points of his crown
@@ -278,7 +278,8 @@ def bg_festival():
             x = (1 - t) ** 2 * x0 + 2 * (1 - t) * t * mx + t * t * x1
             y = (1 - t) ** 2 * y0 + 2 * (1 - t) * t * my + t * t * y1 + 15 * sc
             col = ["#ff6a3a", "#ffd04a", "#ff6a3a", "#ffffff"][(i + k) % 4]
-            b.append(lantern(x, y, sc, col, True, f"lt{k}_{i}", defs))
+            # only the long string casts glows: each glow is a gradient of its own, dear in the data
+            b.append(lantern(x, y, sc, col, k == 0, f"lt{k}_{i}", defs))
     # festival stalls along the near street: striped awnings above the narration, dark noren and
     # the shade under the awning in the middle, the lit counters low
     for side in (-1, 1):

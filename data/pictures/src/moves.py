@@ -1174,14 +1174,14 @@ def kotaro_lose_front(ctx, C, hx, hy):
 # ハルカ: her extra torn from her hands; buried under the sheets, the camera dropped
 def haruka_damage_front(ctx, C, hx, hy):
     out = [impact(hx + 80, hy - 36)]
-    for x, y, rot in [(240, 60, 24), (270, 170, -30), (40, 40, -18), (210, 220, 50)]:
+    for x, y, rot in [(240, 60, 24), (270, 170, -30), (40, 40, -18)]:
         out.append(newspaper(x, y, 44, 34, rot))
     return "\n".join(out)
 
 
 def haruka_lose_front(ctx, C, hx, hy):
     out = [drop(hx, hy)]
-    for x, y, rot in [(110, 236, -8), (170, 244, 12), (230, 232, -16), (70, 226, 20), (150, 214, 4)]:
+    for x, y, rot in [(110, 236, -8), (190, 240, 12), (150, 218, 4)]:
         out.append(newspaper(x, y, 60, 44, rot))
     out.append(rotated(camera(262, 206), 262, 206, 160))
     return "\n".join(out)
@@ -1209,14 +1209,17 @@ def gen_lose_front(ctx, C, hx, hy):
 # ルナ: the cards scattered; the crystal ball cracked and the stars put out
 def luna_damage_front(ctx, C, hx, hy):
     out = [impact(hx + 76, hy - 40)]
-    for x, y, rot in [(246, 40, 30), (276, 120, -24), (30, 60, -40), (230, 206, 70), (44, 190, 16)]:
+    for x, y, rot in [(246, 40, 30), (276, 120, -24), (36, 60, -40)]:
         out.append(tarot(x, y, rot, 0.8))
     return "\n".join(out)
 
 
 def luna_lose_front(ctx, C, hx, hy):
     x, y = 236, 214
-    out = [drop(hx, hy), crystal_ball(ctx, C, x, y, 26)]
+    # the ball gone dull: flat glass, no glow left in it
+    out = [drop(hx, hy), ell(x, y, 26, 26, "#b8b0d8", sw=3), ell(x - 9, y - 9, 6, 5, "#ffffff", stroke=None,
+                                                                   extra='opacity="0.7"'),
+           P(f"M{x - 22},{y + 20} L{x + 22},{y + 20} L{x + 16},{y + 32} L{x - 16},{y + 32} Z", "#5a3a7a", sw=2.4)]
     out.append(stroke_path(f"M{x - 8},{y - 24} l6,12 l-8,8 l10,10 l-4,14", color=INK, w=2.4))
     for sx, sy in [(40, 40), (90, 20), (270, 30)]:
         out.append(f'<polygon points="{star(sx, sy, 8, 3.4)}" fill="#6a6a8a" stroke="{INK}" stroke-width="1.5"/>')
