@@ -6,6 +6,7 @@
 
 #include "archive/archive_index.h"
 #include "platform/platform.h"
+#include "scenes/records.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr const char* DATA_FILES[] = {"ga", "wa", "ta", "type"};
 constexpr const char* ARCHIVES[] = {"ga", "wa", "ta"};
+// The player's files, each replaced whole through a new file beside it.
+constexpr const char* PLAYER_FILES[] = {"sa", RECORDS_FILE};
 // "ＭＳ ゴシック" in Shift-JIS: the face every text of the game asks for.
 constexpr char GOTHIC[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 constexpr char CAPTION[] = "Tavine";
@@ -163,6 +166,10 @@ int startupBeforeWindow() {
                  "Two games in one folder would overwrite each other's progress.",
              false);
         return 0;
+    }
+    // The new file of a save that a kill cut short: the old file is whole.
+    for (const char* name : PLAYER_FILES) {
+        platformReplaceFileTidy(name);
     }
     return 1;
 }

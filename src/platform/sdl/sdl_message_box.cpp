@@ -2,15 +2,69 @@
 // a panel with the caption, the text lines, an OK button and, when asked, a
 // warning icon. Enter, Space, Escape or a click on OK closes it. Without a
 // window the desktop's own message box is used.
+//
+// SDL shows the desktop's box from a process of its own (forked on X11, a
+// dialog program on Wayland) and waits for it whatever signal comes. So the
+// game knows that process: it tells its pid, through a shared page, the
+// moment it is made; a termination signal then ends it, and with it the
+// wait, and the process goes with the game if the game is killed outright.
 #include "platform/common/text_codec.h"
 #include "platform/common/text_raster.h"
+#include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_window.h"
 
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Shared between the game and the box's process.
+struct DesktopBox {
+    std::atomic<int> open{0};     // the game waits on a desktop box
+    std::atomic<int> child{0};    // its process, 0 until that has started
+    std::atomic<int> signalled{0}; // a termination signal came while it was open
+};
+DesktopBox* desktopBox = nullptr;
+
+// In every process forked while a desktop box opens: the box's process takes
+// the usual end on a signal (not the game's handler, which only asks the
+// game to close), goes when the game goes, and ends at once when a signal
+// came before the game could know its pid.
+void inBoxProcess() {
+    if (desktopBox == nullptr || desktopBox->open.load() == 0) {
+        return;
+    }
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    desktopBox->child.store(static_cast<int>(getpid()));
+    if (desktopBox->signalled.load() != 0) {
+        _exit(1);
+    }
+}
+
+bool prepareDesktopBox() {
+    if (desktopBox == nullptr) {
+        void* page = mmap(nullptr, sizeof(DesktopBox), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) {
+            return false;
+        }
+        desktopBox = new (page) DesktopBox;
+        pthread_atfork(nullptr, nullptr, inBoxProcess);
+    }
+    desktopBox->child.store(0);
+    desktopBox->signalled.store(0);
+    return true;
+}
 
 const int32_t CAPTION_HEIGHT = 24;
 const int32_t MARGIN = 16;
@@ -128,10 +182,29 @@ void platformMessageBox(const char* text, const char* caption, int32_t flags) {
     if (!sdlWindowAvailable()) {
         std::string utf8Text = textCp932ToUtf8(text);
         std::string utf8Caption = textCp932ToUtf8(caption);
+        const bool known = prepareDesktopBox();
+        if (known) {
+            desktopBox->open.store(1);
+        }
         SDL_ShowSimpleMessageBox(warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION, utf8Caption.c_str(),
                                  utf8Text.c_str(), nullptr);
+        if (known) {
+            desktopBox->open.store(0);
+            desktopBox->child.store(0);
+        }
         return;
     }
     MessageBoxOverlay overlay(text, caption, warning);
     sdlRunModal(&overlay);
+}
+
+void sdlEndDesktopMessageBox() {
+    if (desktopBox == nullptr || desktopBox->open.load() == 0) {
+        return;
+    }
+    desktopBox->signalled.store(1);
+    const int child = desktopBox->child.load();
+    if (child > 0) {
+        kill(static_cast<pid_t>(child), SIGTERM);
+    }
 }
