@@ -192,8 +192,14 @@ enum PlatformMessageFlags : int32_t {
     PLATFORM_MESSAGE_OWNED = 2,   // owned by the game window (else free-standing)
 };
 
+// In a message box's text, this character stands for the working folder's
+// path, which the backend puts in as the player sees it: every character of
+// the folder's name, also those Shift-JIS does not have.
+constexpr char PLATFORM_MESSAGE_FOLDER = '\x01';
+
 // Modal box with an OK button. While it is open the window procedure still
-// receives paint and timer events. Text and caption are Shift-JIS; "\n" breaks lines.
+// receives paint and timer events. Text and caption are Shift-JIS; "\n" breaks
+// lines; a line too wide for the box is wrapped.
 void platformMessageBox(const char* text, const char* caption, int32_t flags);
 
 // ---------------------------------------------------------------- full screen

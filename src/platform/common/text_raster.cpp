@@ -357,8 +357,9 @@ size_t textLength(const char* text, int32_t length) {
     return std::strlen(text);
 }
 
-const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
-    std::string key(text, length);
+// A line by its cache key (the game's Shift-JIS bytes, or a UTF-8 line
+// marked as such) and its text as UTF-8.
+const CachedLine* renderUtf8Line(SharedFace* face, std::string key, const std::string& utf8) {
     auto known = face->lines.find(key);
     if (known != face->lines.end()) {
         return &known->second;
@@ -367,7 +368,6 @@ const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) 
         face->lines.clear();
     }
     CachedLine line;
-    std::string utf8 = textCp932ToUtf8(text, length);
     if (!utf8.empty()) {
         SDL_Color white{255, 255, 255, 255};
         SDL_Surface* rendered = TTF_RenderUTF8_Blended(face->ttf, utf8.c_str(), white);
@@ -405,6 +405,29 @@ const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) 
     auto placed = face->lines.emplace(std::move(key), std::move(line));
     return &placed.first->second;
 }
+
+const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
+    return renderUtf8Line(face, std::string(text, length), textCp932ToUtf8(text, length));
+}
+
+// The pen's advance of UTF-8 text, not the inked extent: a bold glyph may
+// reach a pixel or two past its cell, and layout must not count that as width.
+int32_t advanceOf(SharedFace* face, const std::string& utf8) {
+    int32_t width = 0;
+    size_t position = 0;
+    int32_t point = 0;
+    while ((point = textNextCodePoint(utf8, &position)) >= 0) {
+        int advance = 0;
+        if (TTF_GlyphMetrics32(face->measure, static_cast<Uint32>(point), nullptr, nullptr, nullptr, nullptr, &advance) == 0) {
+            width += advance;
+        }
+    }
+    return width;
+}
+
+// UTF-8 lines share the cache with the game's lines under a key no
+// Shift-JIS line has (it starts with a NUL byte).
+std::string utf8Key(const std::string& utf8) { return std::string(1, '\0') + utf8; }
 
 } // namespace
 
@@ -454,18 +477,7 @@ int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) 
     if (known != face->widths.end()) {
         return known->second;
     }
-    // The pen's advance, not the inked extent: a bold glyph may reach a pixel
-    // or two past its cell, and layout must not count that as width.
-    std::string utf8 = textCp932ToUtf8(text, bytes);
-    int32_t width = 0;
-    size_t position = 0;
-    int32_t point = 0;
-    while ((point = textNextCodePoint(utf8, &position)) >= 0) {
-        int advance = 0;
-        if (TTF_GlyphMetrics32(face->measure, static_cast<Uint32>(point), nullptr, nullptr, nullptr, nullptr, &advance) == 0) {
-            width += advance;
-        }
-    }
+    const int32_t width = advanceOf(face, textCp932ToUtf8(text, bytes));
     if (face->widths.size() >= WIDTH_CACHE_LIMIT) {
         face->widths.clear();
     }
@@ -483,6 +495,30 @@ int platformTextRender(PlatformFont* font, const char* text, int32_t length, Pla
     }
     SharedFace* face = font->face;
     const CachedLine* line = renderLine(face, text, textLength(text, length));
+    if (line == nullptr) {
+        return 0;
+    }
+    textMaskFromLine(line->width, face->cellHeight, line->coverage, mask);
+    return 1;
+}
+
+int32_t textWidthUtf8(PlatformFont* font, const std::string& utf8) {
+    if (rasterEnded || font == nullptr || font->face == nullptr) {
+        return 0;
+    }
+    return advanceOf(font->face, utf8);
+}
+
+int textRenderUtf8(PlatformFont* font, const std::string& utf8, PlatformTextMask* mask) {
+    if (mask == nullptr) {
+        return 0;
+    }
+    *mask = PlatformTextMask{};
+    if (rasterEnded || font == nullptr || font->face == nullptr) {
+        return 0;
+    }
+    SharedFace* face = font->face;
+    const CachedLine* line = renderUtf8Line(face, utf8Key(utf8), utf8);
     if (line == nullptr) {
         return 0;
     }

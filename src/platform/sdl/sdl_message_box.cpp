@@ -74,35 +74,100 @@ const int32_t BUTTON_WIDTH = 84;
 const int32_t BUTTON_HEIGHT = 26;
 const char OK_TEXT[] = "OK";
 
-std::vector<std::string> splitLines(const char* text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-        if (*p == '\n') {
-            lines.push_back(line);
-            line.clear();
+// The game's Shift-JIS text as UTF-8, the working folder put in where the
+// text names it, as the system names it (the player's own spelling).
+std::string messageUtf8(const char* text) {
+    std::string utf8;
+    std::string part;
+    for (const char* p = text; p != nullptr; ++p) {
+        if (*p == '\0' || *p == PLATFORM_MESSAGE_FOLDER) {
+            utf8 += textCp932ToUtf8(part.c_str());
+            part.clear();
+            if (*p == '\0') {
+                break;
+            }
+            utf8 += platformWorkingFolder();
         } else if (*p != '\r') {
-            line += *p;
+            part += *p;
         }
     }
-    lines.push_back(line);
+    return utf8;
+}
+
+std::vector<std::string> wrapLines(const std::string& utf8, PlatformFont* font, int32_t width);
+
+} // namespace
+
+// UTF-8 text cut into lines at its breaks, and wherever a line is wider
+// than `width`: after the last space or slash that fits, else before the
+// first character that does not.
+std::vector<std::string> sdlMessageLines(const char* text, PlatformFont* font, int32_t width) {
+    return wrapLines(messageUtf8(text), font, width);
+}
+
+namespace {
+
+std::vector<std::string> wrapLines(const std::string& utf8, PlatformFont* font, int32_t width) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from <= utf8.size()) {
+        size_t end = utf8.find('\n', from);
+        if (end == std::string::npos) {
+            end = utf8.size();
+        }
+        std::string rest = utf8.substr(from, end - from);
+        while (width > 0 && textWidthUtf8(font, rest) > width) {
+            size_t position = 0;
+            size_t fits = 0;
+            size_t breakAt = 0;
+            while (position < rest.size()) {
+                size_t next = position;
+                const int32_t point = textNextCodePoint(rest, &next);
+                if (textWidthUtf8(font, rest.substr(0, next)) > width) {
+                    break;
+                }
+                if (point == ' ' || point == '/' || point == '\\') {
+                    breakAt = next;
+                }
+                fits = position = next;
+            }
+            size_t cut = breakAt > 0 ? breakAt : std::max<size_t>(fits, 1);
+            if (fits == 0) { // not even one character fits: one a line
+                size_t one = 0;
+                textNextCodePoint(rest, &one);
+                cut = one;
+            }
+            std::string head = rest.substr(0, cut);
+            while (!head.empty() && head.back() == ' ') {
+                head.pop_back();
+            }
+            lines.push_back(head);
+            rest.erase(0, cut);
+            while (!rest.empty() && rest.front() == ' ') {
+                rest.erase(0, 1);
+            }
+        }
+        lines.push_back(rest);
+        from = end + 1;
+    }
     return lines;
 }
 
 class MessageBoxOverlay : public SdlOverlay {
 public:
     MessageBoxOverlay(const char* text, const char* caption, bool warning)
-        : lines_(splitLines(text)), caption_(caption != nullptr ? caption : ""), warning_(warning) {
+        : caption_(caption != nullptr ? caption : ""), warning_(warning) {
         PlatformFont* font = sdlControlFont();
         cell_ = std::max<int32_t>(textFontCellHeight(font), 1);
+        int32_t textLeft = MARGIN + (warning_ ? ICON_SIZE + MARGIN : 0);
+        SDL_Rect view = sdlVisibleRect();
+        lines_ = sdlMessageLines(text, font, view.w - textLeft - MARGIN);
         int32_t widest = platformTextWidth(font, caption_.data(), static_cast<int32_t>(caption_.size())) + 8;
         for (const std::string& line : lines_) {
-            widest = std::max(widest, platformTextWidth(font, line.data(), static_cast<int32_t>(line.size())));
+            widest = std::max(widest, textWidthUtf8(font, line));
         }
-        int32_t textLeft = MARGIN + (warning_ ? ICON_SIZE + MARGIN : 0);
         int32_t textHeight = static_cast<int32_t>(lines_.size()) * (cell_ + LINE_GAP) - LINE_GAP;
         int32_t bodyHeight = std::max(textHeight, warning_ ? ICON_SIZE : 0);
-        SDL_Rect view = sdlVisibleRect();
         rect_.w = std::min(std::max(textLeft + widest + MARGIN, BUTTON_WIDTH + 2 * MARGIN), view.w);
         rect_.h = std::min(CAPTION_HEIGHT + MARGIN + bodyHeight + MARGIN + BUTTON_HEIGHT + MARGIN, view.h);
         rect_.x = view.x + (view.w - rect_.w) / 2;
@@ -126,7 +191,7 @@ public:
         }
         int32_t y = textTop_;
         for (const std::string& line : lines_) {
-            canvasText(canvas, font, line.data(), static_cast<int32_t>(line.size()), textLeft_, y, SDL_COLOR_TEXT);
+            canvasTextUtf8(canvas, font, line, textLeft_, y, SDL_COLOR_TEXT);
             y += cell_ + LINE_GAP;
         }
         canvasFill(canvas, button_.x, button_.y, button_.w, button_.h, pressed_ ? 0xFFCCE4F7u : 0xFFE1E1E1u);
@@ -180,7 +245,7 @@ private:
 void platformMessageBox(const char* text, const char* caption, int32_t flags) {
     bool warning = (flags & PLATFORM_MESSAGE_WARNING) != 0;
     if (!sdlWindowAvailable()) {
-        std::string utf8Text = textCp932ToUtf8(text);
+        std::string utf8Text = messageUtf8(text);
         std::string utf8Caption = textCp932ToUtf8(caption);
         const bool known = prepareDesktopBox();
         if (known) {

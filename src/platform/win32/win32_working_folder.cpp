@@ -4,6 +4,7 @@
 // lock is a named mutex for the folder: nothing is left in the folder, and it
 // goes with the process however the process ends.
 #include "platform/platform.h"
+#include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text_codec.h"
 
 #include <windows.h>
@@ -51,6 +52,8 @@ std::wstring win32FolderKey() {
     }
     return L"Local\\Tavine " + key;
 }
+
+std::wstring win32WorkingFolderWide() { return currentFolder(); }
 
 const char* platformWorkingFolder() {
     folder = toCp932(currentFolder());
