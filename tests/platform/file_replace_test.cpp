@@ -16,7 +16,9 @@
 #include <random>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -97,6 +99,93 @@ TEST(FileReplaceTest, TidyingRemovesALeftNewFileButNoFolder) {
     EXPECT_TRUE(fs::is_directory("records.txt.new"));
 }
 
+// A link planted by a test: on Windows, where making links takes a right
+// the player may not have, a test without it is skipped.
+bool plantLink(const fs::path& target, const fs::path& name, std::string* why) {
+#ifdef _WIN32
+    std::error_code error;
+    const DWORD flags = (fs::is_directory(target, error) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
+                        0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    if (CreateSymbolicLinkW(name.wstring().c_str(), target.wstring().c_str(), flags) == 0) {
+        *why = "CreateSymbolicLinkW failed, error " + std::to_string(GetLastError());
+        return false;
+    }
+    return true;
+#else
+    std::error_code error;
+    fs::create_symlink(target, name, error);
+    *why = error.message();
+    return !error;
+#endif
+}
+#define PLANT_LINK(target, name)                                                                  \
+    do {                                                                                          \
+        std::string why;                                                                          \
+        if (!plantLink(target, name, &why)) {                                                     \
+            GTEST_SKIP() << "no link can be made here: " << why;                                 \
+        }                                                                                         \
+    } while (0)
+
+// Things a link can be planted to, outside the game's folder.
+struct Outside {
+    TempDir dir{false};
+    fs::path file() const { return fs::path(dir.path()) / "victim.txt"; }
+    fs::path folder() const { return fs::path(dir.path()) / "victim-folder"; }
+    fs::path nowhere() const { return fs::path(dir.path()) / "not-there"; }
+    Outside() {
+        dir.write("victim.txt", "not the game's");
+        fs::create_directory(folder());
+    }
+    // Nothing outside has changed: the file as it was, the folder empty, no new name.
+    bool untouched() const {
+        return fileBytes(file()) == "not the game's" && fs::is_empty(folder()) && !fs::exists(nowhere()) &&
+               !fs::exists(folder().string() + "/sa") && std::distance(fs::directory_iterator(dir.path()),
+                                                                      fs::directory_iterator{}) == 2;
+    }
+};
+
+TEST(FileReplaceTest, ALinkAtTheNewNameIsNeverWrittenThrough) {
+    for (int to = 0; to < 3; ++to) {
+        for (const char* name : {"sa", "records.txt"}) {
+            Outside outside;
+            TempDir dir;
+            const fs::path at = to == 0 ? outside.file() : to == 1 ? outside.folder() : outside.nowhere();
+            PLANT_LINK(at, std::string(name) + ".new");
+            ASSERT_TRUE(dir.write(name, "old"));
+            EXPECT_EQ(replace(name, "new"), 1) << name << " -> " << at;
+            EXPECT_TRUE(outside.untouched()) << name << " -> " << at;
+            EXPECT_TRUE(isPlainFile(name)) << name;
+            EXPECT_EQ(fileBytes(name), "new");
+            EXPECT_FALSE(fs::exists(fs::symlink_status(std::string(name) + ".new")));
+        }
+    }
+}
+
+TEST(FileReplaceTest, ALinkAtTheFileItselfBecomesAPlainFile) {
+    for (int to = 0; to < 3; ++to) {
+        Outside outside;
+        TempDir dir;
+        const fs::path at = to == 0 ? outside.file() : to == 1 ? outside.folder() : outside.nowhere();
+        PLANT_LINK(at, "sa");
+        EXPECT_EQ(replace("sa", std::string(1, '\x07')), 1) << at;
+        EXPECT_TRUE(outside.untouched()) << at;
+        EXPECT_TRUE(isPlainFile("sa")) << at;
+        EXPECT_EQ(fileBytes("sa"), std::string(1, '\x07'));
+    }
+}
+
+TEST(FileReplaceTest, TidyingRemovesAPlantedLinkNotWhatItNames) {
+    Outside outside;
+    TempDir dir;
+    PLANT_LINK(outside.file(), "sa.new");
+    PLANT_LINK(outside.folder(), "records.txt.new");
+    EXPECT_EQ(platformReplaceFileTidy("sa"), 1);
+    EXPECT_EQ(platformReplaceFileTidy("records.txt"), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("sa.new")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("records.txt.new")));
+    EXPECT_TRUE(outside.untouched());
+}
+
 #ifdef _WIN32
 
 TEST(FileReplaceTest, AReadOnlyFileIsReplacedAndStaysReadOnly) {
@@ -126,66 +215,6 @@ TEST(FileReplaceTest, AFileKeepsItsModeReadOnlyIncluded) {
         EXPECT_EQ(fileBytes("records.txt"), "new\n");
         EXPECT_EQ(modeOf("records.txt"), mode) << std::oct << mode;
     }
-}
-
-// Things a link can be planted to, outside the game's folder.
-struct Outside {
-    TempDir dir{false};
-    fs::path file() const { return fs::path(dir.path()) / "victim.txt"; }
-    fs::path folder() const { return fs::path(dir.path()) / "victim-folder"; }
-    fs::path nowhere() const { return fs::path(dir.path()) / "not-there"; }
-    Outside() {
-        dir.write("victim.txt", "not the game's");
-        fs::create_directory(folder());
-    }
-    // Nothing outside has changed: the file as it was, the folder empty, no new name.
-    bool untouched() const {
-        return fileBytes(file()) == "not the game's" && fs::is_empty(folder()) && !fs::exists(nowhere()) &&
-               !fs::exists(folder().string() + "/sa") && std::distance(fs::directory_iterator(dir.path()),
-                                                                      fs::directory_iterator{}) == 2;
-    }
-};
-
-TEST(FileReplaceTest, ALinkAtTheNewNameIsNeverWrittenThrough) {
-    for (int to = 0; to < 3; ++to) {
-        for (const char* name : {"sa", "records.txt"}) {
-            Outside outside;
-            TempDir dir;
-            const fs::path at = to == 0 ? outside.file() : to == 1 ? outside.folder() : outside.nowhere();
-            fs::create_symlink(at, std::string(name) + ".new");
-            ASSERT_TRUE(dir.write(name, "old"));
-            EXPECT_EQ(replace(name, "new"), 1) << name << " -> " << at;
-            EXPECT_TRUE(outside.untouched()) << name << " -> " << at;
-            EXPECT_TRUE(isPlainFile(name)) << name;
-            EXPECT_EQ(fileBytes(name), "new");
-            EXPECT_FALSE(fs::exists(fs::symlink_status(std::string(name) + ".new")));
-        }
-    }
-}
-
-TEST(FileReplaceTest, ALinkAtTheFileItselfBecomesAPlainFile) {
-    for (int to = 0; to < 3; ++to) {
-        Outside outside;
-        TempDir dir;
-        const fs::path at = to == 0 ? outside.file() : to == 1 ? outside.folder() : outside.nowhere();
-        fs::create_symlink(at, "sa");
-        EXPECT_EQ(replace("sa", std::string(1, '\x07')), 1) << at;
-        EXPECT_TRUE(outside.untouched()) << at;
-        EXPECT_TRUE(isPlainFile("sa")) << at;
-        EXPECT_EQ(fileBytes("sa"), std::string(1, '\x07'));
-    }
-}
-
-TEST(FileReplaceTest, TidyingRemovesAPlantedLinkNotWhatItNames) {
-    Outside outside;
-    TempDir dir;
-    fs::create_symlink(outside.file(), "sa.new");
-    fs::create_symlink(outside.folder(), "records.txt.new");
-    EXPECT_EQ(platformReplaceFileTidy("sa"), 1);
-    EXPECT_EQ(platformReplaceFileTidy("records.txt"), 1);
-    EXPECT_FALSE(fs::exists(fs::symlink_status("sa.new")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status("records.txt.new")));
-    EXPECT_TRUE(outside.untouched());
 }
 
 // Whatever stands at the two names, in any order of many writes: nothing
