@@ -72,9 +72,6 @@ LRESULT CALLBACK win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
 // The name shared by every game in the working folder (win32_working_folder.cpp),
 // and the window's mark of it, by which a second start finds the first.
 std::wstring win32FolderKey();
-// The working folder's path as Windows has it, every character of it (for
-// messages: the Shift-JIS path lacks what the code page has not).
-std::wstring win32WorkingFolderWide();
 void win32MarkWindowFolder(HWND window);
 void win32UnmarkWindowFolder(HWND window);
 

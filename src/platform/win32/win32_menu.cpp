@@ -151,14 +151,7 @@ void platformTrackPopupMenu(const PlatformMenuItem* menu, const int32_t* checked
 void platformMessageBox(const char* text, const char* caption, int32_t flags) {
     Win32State& state = win32State();
     // The folder as Windows names it, also its characters outside the code page.
-    std::wstring body;
-    for (wchar_t c : win32Widen(text)) {
-        if (c == static_cast<wchar_t>(PLATFORM_MESSAGE_FOLDER)) {
-            body += win32WorkingFolderWide();
-        } else {
-            body += c;
-        }
-    }
+    const std::wstring body = win32MessageText(text);
     const std::wstring title = win32Widen(caption);
     UINT style = MB_OK | MB_SETFOREGROUND;
     if ((flags & PLATFORM_MESSAGE_WARNING) != 0) {

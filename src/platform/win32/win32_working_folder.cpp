@@ -4,7 +4,6 @@
 // lock is a named mutex for the folder: nothing is left in the folder, and it
 // goes with the process however the process ends.
 #include "platform/platform.h"
-#include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text_codec.h"
 
 #include <windows.h>
@@ -53,7 +52,17 @@ std::wstring win32FolderKey() {
     return L"Local\\Tavine " + key;
 }
 
-std::wstring win32WorkingFolderWide() { return currentFolder(); }
+std::wstring win32MessageText(const char* cp932) {
+    std::wstring text;
+    for (wchar_t c : win32Widen(cp932)) {
+        if (c == static_cast<wchar_t>(PLATFORM_MESSAGE_FOLDER)) {
+            text += currentFolder();
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
 
 const char* platformWorkingFolder() {
     folder = toCp932(currentFolder());
