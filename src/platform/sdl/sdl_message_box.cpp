@@ -94,19 +94,9 @@ std::string messageUtf8(const char* text) {
     return utf8;
 }
 
-std::vector<std::string> wrapLines(const std::string& utf8, PlatformFont* font, int32_t width);
-
-} // namespace
-
 // UTF-8 text cut into lines at its breaks, and wherever a line is wider
 // than `width`: after the last space or slash that fits, else before the
 // first character that does not.
-std::vector<std::string> sdlMessageLines(const char* text, PlatformFont* font, int32_t width) {
-    return wrapLines(messageUtf8(text), font, width);
-}
-
-namespace {
-
 std::vector<std::string> wrapLines(const std::string& utf8, PlatformFont* font, int32_t width) {
     std::vector<std::string> lines;
     size_t from = 0;
@@ -261,6 +251,10 @@ void platformMessageBox(const char* text, const char* caption, int32_t flags) {
     }
     MessageBoxOverlay overlay(text, caption, warning);
     sdlRunModal(&overlay);
+}
+
+std::vector<std::string> sdlMessageLines(const char* text, PlatformFont* font, int32_t width) {
+    return wrapLines(messageUtf8(text), font, width);
 }
 
 void sdlEndDesktopMessageBox() {
