@@ -7,6 +7,13 @@
 // a regular face made bold by smearing its outlines fills the counters of a
 // 10-pixel "m" or "w" and runs the dots of "……" into a dash, and the romaji
 // guide is what a player reads most.
+//
+// Text is laid out on the gothic's own grid: in a cell of height h a
+// one-byte character advances h/2 and a two-byte one h (10 and 20 pixels in
+// a 20-pixel cell, 8 and 16 in a 16-pixel one), whatever the face found here
+// and however wide it draws ○ or ×. Faces whose ink runs taller than their
+// em (Noto's descenders and brackets) are drawn at the size whose ink fits
+// the cell, each glyph centred in its place on the grid.
 #include "platform/common/text_raster.h"
 #include "platform/common/text_mask.h"
 #include "platform/common/text_codec.h"
@@ -46,6 +53,7 @@ const FcChar32 CELL_PROBES[] = {0x3042 /* あ */, 0x6F22 /* 漢 */, 0x7403 /* �
 // a line of 20-pixel text is about 8 KiB of coverage.
 const size_t LINE_CACHE_LIMIT = 128;
 const size_t WIDTH_CACHE_LIMIT = 1024;
+const size_t GLYPH_CACHE_LIMIT = 4096;
 
 struct FaceChoice {
     std::string file;
@@ -56,6 +64,15 @@ struct FaceChoice {
 struct CachedLine {
     int32_t width = 0;
     std::vector<uint8_t> coverage; // width x cellHeight, top-down
+};
+
+// One character as the face draws it alone: its coverage in cell rows, with
+// the face's own pen origin at column `origin`.
+struct CachedGlyph {
+    bool drawn = false; // false: nothing to draw (no ink, or the face failed)
+    int32_t origin = 0;
+    int32_t advance = 0; // the face's own advance of it
+    CachedLine line;
 };
 
 // One opened face at one size and style, shared by every font asking for it.
@@ -69,9 +86,11 @@ struct SharedFace {
     bool syntheticBold = false;
     int32_t cellHeight = 0;
     int32_t baseline = 0; // the cell row the baseline is on
+    int32_t cellHalf = 0; // the grid's advance of a one-byte character
     int32_t references = 0;
     std::unordered_map<std::string, CachedLine> lines; // key: the CP932 bytes
     std::unordered_map<std::string, int32_t> widths;
+    std::unordered_map<int32_t, CachedGlyph> glyphs; // key: the code point
 };
 
 using FaceKey = std::tuple<std::string, int, int32_t, bool>;
@@ -345,46 +364,62 @@ SharedFace* openFace(const FaceChoice& choice, int32_t cellHeight) {
         }
         TTF_SetFontKerning(face->measure, 0);
     }
+    face->cellHalf = cellHeight / 2;
     SharedFace* raw = face.get();
     faces[key] = std::move(face);
     return raw;
 }
 
-size_t textLength(const char* text, int32_t length) {
-    if (length >= 0) {
-        return static_cast<size_t>(length);
+// One code point as UTF-8.
+std::string utf8Of(int32_t point) {
+    std::string out;
+    const uint32_t c = static_cast<uint32_t>(point);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return std::strlen(text);
+    return out;
 }
 
-// A line by its cache key (the game's Shift-JIS bytes, or a UTF-8 line
-// marked as such) and its text as UTF-8.
-const CachedLine* renderUtf8Line(SharedFace* face, std::string key, const std::string& utf8) {
-    auto known = face->lines.find(key);
-    if (known != face->lines.end()) {
+// One character as the face draws it alone.
+const CachedGlyph* renderGlyphPoint(SharedFace* face, int32_t point) {
+    const std::string utf8 = point > 0 ? utf8Of(point) : std::string();
+    auto known = face->glyphs.find(point);
+    if (known != face->glyphs.end()) {
         return &known->second;
     }
-    if (face->lines.size() >= LINE_CACHE_LIMIT) {
-        face->lines.clear();
+    CachedGlyph glyph;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = point <= 0 ? nullptr : TTF_RenderUTF8_Blended(face->ttf, utf8.c_str(), white);
+    SDL_Surface* argb = rendered;
+    if (rendered != nullptr && rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(rendered);
     }
-    CachedLine line;
-    if (!utf8.empty()) {
-        SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(face->ttf, utf8.c_str(), white);
-        if (rendered == nullptr) {
-            return nullptr;
-        }
-        SDL_Surface* argb = rendered;
-        if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(rendered);
-            if (argb == nullptr) {
-                return nullptr;
-            }
-        }
-        line.width = argb->w;
-        line.coverage.assign(static_cast<size_t>(argb->w) * static_cast<size_t>(face->cellHeight), 0);
-        // The rendered line has its baseline at the face's ascent.
+    if (argb != nullptr) {
+        // A glyph reaching left of its pen (a negative bearing) is drawn
+        // that far into its surface.
+        int minX = 0;
+        int advance = 0;
+        TTF_GlyphMetrics32(face->ttf, static_cast<Uint32>(point), &minX, nullptr, nullptr, nullptr, nullptr);
+        TTF_GlyphMetrics32(face->measure, static_cast<Uint32>(point), nullptr, nullptr, nullptr, nullptr, &advance);
+        glyph.origin = std::max(0, -minX);
+        glyph.advance = advance;
+        glyph.drawn = true;
+        glyph.line.width = argb->w;
+        glyph.line.coverage.assign(static_cast<size_t>(argb->w) * static_cast<size_t>(face->cellHeight), 0);
+        // The rendered glyph has its baseline at the face's ascent.
         int32_t top = face->baseline - TTF_FontAscent(face->ttf);
         SDL_LockSurface(argb);
         for (int32_t y = 0; y < argb->h; ++y) {
@@ -394,7 +429,7 @@ const CachedLine* renderUtf8Line(SharedFace* face, std::string key, const std::s
             }
             const uint32_t* source = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
                                                                        static_cast<size_t>(y) * argb->pitch);
-            uint8_t* target = line.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(argb->w);
+            uint8_t* target = glyph.line.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(argb->w);
             for (int32_t x = 0; x < argb->w; ++x) {
                 target[x] = static_cast<uint8_t>(source[x] >> 24);
             }
@@ -402,32 +437,116 @@ const CachedLine* renderUtf8Line(SharedFace* face, std::string key, const std::s
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
     }
-    auto placed = face->lines.emplace(std::move(key), std::move(line));
+    auto placed = face->glyphs.emplace(point, std::move(glyph));
     return &placed.first->second;
 }
 
-const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
-    return renderUtf8Line(face, std::string(text, length), textCp932ToUtf8(text, length));
+// One character of the game's text (its CP932 bytes).
+const CachedGlyph* renderGlyph(SharedFace* face, const char* bytes, size_t size) {
+    const std::string utf8 = textCp932ToUtf8(bytes, size);
+    size_t position = 0;
+    return renderGlyphPoint(face, textNextCodePoint(utf8, &position));
 }
 
-// The pen's advance of UTF-8 text, not the inked extent: a bold glyph may
-// reach a pixel or two past its cell, and layout must not count that as width.
-int32_t advanceOf(SharedFace* face, const std::string& utf8) {
-    int32_t width = 0;
+// How many half cells a character of UTF-8 text takes on the grid: one for
+// what Shift-JIS holds in one byte (ASCII, half-width katakana), else two.
+int32_t halfCellsOf(int32_t point) { return point < 0x80 || (point >= 0xFF61 && point <= 0xFF9F) ? 1 : 2; }
+
+size_t textLength(const char* text, int32_t length) {
+    if (length >= 0) {
+        return static_cast<size_t>(length);
+    }
+    return std::strlen(text);
+}
+
+// A line: each character at its place on the grid, its own advance centred
+// in the grid's. Neighbouring ink (a bold overhang) is merged, never summed.
+// The glyphs of a line are kept until the line is composed: the cache makes
+// room before a line, never while one is collected.
+void roomForGlyphs(SharedFace* face, size_t count) {
+    if (face->glyphs.size() + count >= GLYPH_CACHE_LIMIT) {
+        face->glyphs.clear();
+    }
+}
+
+// Each character of a line with the half cells it takes.
+struct GridCharacter {
+    const CachedGlyph* glyph;
+    int32_t halves;
+};
+
+const CachedLine* composeLine(SharedFace* face, std::string key, const std::vector<GridCharacter>& characters) {
+    if (face->lines.size() >= LINE_CACHE_LIMIT) {
+        face->lines.clear();
+    }
+    struct Placed {
+        const CachedGlyph* glyph;
+        int32_t left;
+    };
+    std::vector<Placed> placed;
+    int32_t pen = 0;
+    int32_t right = 0;
+    for (const GridCharacter& character : characters) {
+        const int32_t advance = face->cellHalf * character.halves;
+        const CachedGlyph* glyph = character.glyph;
+        if (glyph->drawn) {
+            const int32_t left = pen + (advance - glyph->advance) / 2 - glyph->origin;
+            placed.push_back({glyph, left});
+            right = std::max(right, left + glyph->line.width);
+        }
+        pen += advance;
+    }
+    CachedLine line;
+    line.width = std::max(pen, right);
+    line.coverage.assign(static_cast<size_t>(line.width) * static_cast<size_t>(face->cellHeight), 0);
+    for (const Placed& p : placed) {
+        const CachedLine& g = p.glyph->line;
+        for (int32_t y = 0; y < face->cellHeight; ++y) {
+            const uint8_t* source = g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+            uint8_t* target = line.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(line.width);
+            for (int32_t x = 0; x < g.width; ++x) {
+                const int32_t at = p.left + x;
+                if (at >= 0 && at < line.width) {
+                    target[at] = std::max(target[at], source[x]);
+                }
+            }
+        }
+    }
+    auto stored = face->lines.emplace(std::move(key), std::move(line));
+    return &stored.first->second;
+}
+
+const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
+    std::string key(text, length);
+    auto known = face->lines.find(key);
+    if (known != face->lines.end()) {
+        return &known->second;
+    }
+    roomForGlyphs(face, length);
+    std::vector<GridCharacter> characters;
+    for (size_t at = 0, size = 0; (size = textCp932CharacterSize(text, length, at)) > 0; at += size) {
+        characters.push_back({renderGlyph(face, text + at, size), static_cast<int32_t>(size)});
+    }
+    return composeLine(face, std::move(key), characters);
+}
+
+// UTF-8 lines (text that is not the game's) share the cache with the game's
+// lines under a key no Shift-JIS line has: it starts with a NUL byte.
+const CachedLine* renderUtf8Line(SharedFace* face, const std::string& utf8) {
+    std::string key = std::string(1, '\0') + utf8;
+    auto known = face->lines.find(key);
+    if (known != face->lines.end()) {
+        return &known->second;
+    }
+    roomForGlyphs(face, utf8.size());
+    std::vector<GridCharacter> characters;
     size_t position = 0;
     int32_t point = 0;
     while ((point = textNextCodePoint(utf8, &position)) >= 0) {
-        int advance = 0;
-        if (TTF_GlyphMetrics32(face->measure, static_cast<Uint32>(point), nullptr, nullptr, nullptr, nullptr, &advance) == 0) {
-            width += advance;
-        }
+        characters.push_back({renderGlyphPoint(face, point), halfCellsOf(point)});
     }
-    return width;
+    return composeLine(face, std::move(key), characters);
 }
-
-// UTF-8 lines share the cache with the game's lines under a key no
-// Shift-JIS line has (it starts with a NUL byte).
-std::string utf8Key(const std::string& utf8) { return std::string(1, '\0') + utf8; }
 
 } // namespace
 
@@ -477,7 +596,13 @@ int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) 
     if (known != face->widths.end()) {
         return known->second;
     }
-    const int32_t width = advanceOf(face, textCp932ToUtf8(text, bytes));
+    // The pen's advance on the grid, not the inked extent: a bold glyph may
+    // reach a pixel or two past its cell, and layout must not count that as
+    // width.
+    int32_t width = 0;
+    for (size_t at = 0, size = 0; (size = textCp932CharacterSize(text, bytes, at)) > 0; at += size) {
+        width += face->cellHalf * static_cast<int32_t>(size);
+    }
     if (face->widths.size() >= WIDTH_CACHE_LIMIT) {
         face->widths.clear();
     }
@@ -506,7 +631,13 @@ int32_t textWidthUtf8(PlatformFont* font, const std::string& utf8) {
     if (rasterEnded || font == nullptr || font->face == nullptr) {
         return 0;
     }
-    return advanceOf(font->face, utf8);
+    int32_t width = 0;
+    size_t position = 0;
+    int32_t point = 0;
+    while ((point = textNextCodePoint(utf8, &position)) >= 0) {
+        width += font->face->cellHalf * halfCellsOf(point);
+    }
+    return width;
 }
 
 int textRenderUtf8(PlatformFont* font, const std::string& utf8, PlatformTextMask* mask) {
@@ -517,12 +648,11 @@ int textRenderUtf8(PlatformFont* font, const std::string& utf8, PlatformTextMask
     if (rasterEnded || font == nullptr || font->face == nullptr) {
         return 0;
     }
-    SharedFace* face = font->face;
-    const CachedLine* line = renderUtf8Line(face, utf8Key(utf8), utf8);
+    const CachedLine* line = renderUtf8Line(font->face, utf8);
     if (line == nullptr) {
         return 0;
     }
-    textMaskFromLine(line->width, face->cellHeight, line->coverage, mask);
+    textMaskFromLine(line->width, font->face->cellHeight, line->coverage, mask);
     return 1;
 }
 
