@@ -449,8 +449,12 @@ const CachedGlyph* renderGlyph(SharedFace* face, const char* bytes, size_t size)
 }
 
 // How many half cells a character of UTF-8 text takes on the grid: one for
-// what Shift-JIS holds in one byte (ASCII, half-width katakana), else two.
-int32_t halfCellsOf(int32_t point) { return point < 0x80 || (point >= 0xFF61 && point <= 0xFF9F) ? 1 : 2; }
+// what Shift-JIS holds in one byte (ASCII, half-width katakana) and for the
+// accented Latin letters it lacks (a folder named "café"), else two.
+int32_t halfCellsOf(int32_t point) {
+    const bool narrow = point < 0x250 || (point >= 0x1E00 && point <= 0x1EFF) || (point >= 0xFF61 && point <= 0xFF9F);
+    return narrow ? 1 : 2;
+}
 
 size_t textLength(const char* text, int32_t length) {
     if (length >= 0) {
