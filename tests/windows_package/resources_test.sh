@@ -5,9 +5,11 @@
 # (product, version, copyright) and the icon group 200 with every size from
 # 16 to 256 pixels. Read with wrestool and icotool (icoutils), as a Windows
 # tool would list them. Last, the resource script compiles to the same bytes
-# twice (windres puts no time or path in them).
+# twice (windres puts no time or path in them). An EXE given as icon:EXE (the
+# installer, whose other resources are NSIS's) is checked for its icon group's
+# sizes alone.
 #
-#   resources_test.sh VERSION WINDRES RC EXE...
+#   resources_test.sh VERSION WINDRES RC EXE|icon:EXE...
 set -uo pipefail
 version=$1 windres=$2 rc=$3
 shift 3
@@ -20,7 +22,21 @@ for tool in wrestool icotool iconv; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (icoutils)"; exit 1; }
 done
 
+# icon_sizes NAME ICO: the sizes of an icon file's 32-bit pictures, checked.
+icon_sizes() {
+  local sizes
+  sizes="$(icotool -l "$2" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=32.*/\1x\2/p' | sort -n | tr '\n' ' ')"
+  [[ "$sizes" == "16x16 24x24 32x32 48x48 64x64 128x128 256x256 " ]] &&
+    pass "$1's icon has 32-bit pictures of $sizes" || fail "$1's icon has the sizes '$sizes'"
+}
+
 for exe in "$@"; do
+  if [[ "$exe" == icon:* ]]; then
+    exe=${exe#icon:}
+    wrestool -x --type=14 "$exe" >"$work/icon.ico" 2>/dev/null
+    icon_sizes "$(basename "$exe")" "$work/icon.ico"
+    continue
+  fi
   name=$(basename "$exe")
   listed="$(wrestool -l "$exe" 2>&1)" || { fail "$name: wrestool cannot read it: $listed"; continue; }
   grep -q -- '--type=24 --name=1 ' <<<"$listed" && pass "$name has an application manifest" ||
@@ -50,9 +66,7 @@ for exe in "$@"; do
   pass "$name's version information names Tavine $version, its copyright and its file name"
 
   wrestool -x --type=14 --name=200 "$exe" >"$work/icon.ico" 2>/dev/null
-  sizes="$(icotool -l "$work/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=32.*/\1x\2/p' | sort -n | tr '\n' ' ')"
-  [[ "$sizes" == "16x16 24x24 32x32 48x48 64x64 128x128 256x256 " ]] &&
-    pass "$name's icon has 32-bit pictures of $sizes" || fail "$name's icon has the sizes '$sizes'"
+  icon_sizes "$name" "$work/icon.ico"
   icotool -x -o "$work" "$work/icon.ico" 2>/dev/null || fail "$name's icon pictures cannot be read"
 done
 
