@@ -2,6 +2,9 @@
 // rename it over "<name>", then sync the folder so the new name is lasting.
 
 #include "platform/platform.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_internal.h"
+#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,5 +63,9 @@ int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size) {
         ::fsync(dir);
         ::close(dir);
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the player's files live on in its storage too.
+    webStorageReplaced(name);
+#endif
     return 1;
 }

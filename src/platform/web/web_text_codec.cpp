@@ -1,0 +1,45 @@
+// CP932 to UTF-8 through the browser's own Shift_JIS decoder (the one the
+// web's encoding standard defines: CP932 with its NEC and IBM rows), which
+// replaces a byte that is no character with U+FFFD and keeps the ASCII
+// character after a cut-off lead byte, as the desktops do.
+#include "platform/common/text_codec.h"
+
+#include <emscripten.h>
+
+#include <vector>
+
+// clang-format off
+EM_JS(int, web_cp932_to_utf8, (const char* text, int length, char* out, int capacity), {
+    if (!Module.tavineShiftJis) Module.tavineShiftJis = new TextDecoder('shift_jis');
+    const decoded = Module.tavineShiftJis.decode(HEAPU8.subarray(text, text + length));
+    return stringToUTF8(decoded, out, capacity);
+});
+// clang-format on
+
+std::string textCp932ToUtf8(const char* text, size_t length) {
+    if (text == nullptr) {
+        return {};
+    }
+    size_t bytes = 0;
+    while (bytes < length && text[bytes] != '\0') {
+        ++bytes;
+    }
+    if (bytes == 0) {
+        return {};
+    }
+    // Every byte gives at most one character of three UTF-8 bytes.
+    std::vector<char> out(bytes * 3 + 1);
+    const int written = web_cp932_to_utf8(text, static_cast<int>(bytes), out.data(), static_cast<int>(out.size()));
+    return std::string(out.data(), written > 0 ? static_cast<size_t>(written) : 0);
+}
+
+std::string textCp932ToUtf8(const char* text) {
+    if (text == nullptr) {
+        return {};
+    }
+    size_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+    return textCp932ToUtf8(text, length);
+}
