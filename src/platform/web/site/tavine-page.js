@@ -338,8 +338,12 @@
   }, true);
 
   document.addEventListener('keyup', (e) => {
-    if (modal || gameOver) return;
-    queue.push(...P.translateKeyUp(e, keys));
+    if (gameOver) return;
+    // Alt let go while a menu is open still reaches the game (after the menu),
+    // but opens no menu.
+    const events = P.translateKeyUp(e, keys);
+    if (modal) events.forEach((event) => { event.flag = false; });
+    queue.push(...events);
   }, true);
 
   window.addEventListener('blur', () => queue.push(...P.releaseAlt(keys)));
