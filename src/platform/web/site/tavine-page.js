@@ -70,7 +70,7 @@
     context.putImageData(image, 0, 0, 0, top, width, bottom - top);
     const now = performance.now();
     measure.presents++;
-    if (measure.firstPresent < 0) measure.firstPresent = now - measure.started;
+    if (measure.firstPresent < 0) measure.firstPresent = now; // since the page was asked for
     if (measure.keyAt >= 0) {
       measure.keyLatencies.push(now - measure.keyAt);
       measure.keyAt = -1;
