@@ -200,6 +200,43 @@ async function playFirstChapter(page) {
     await page.keyboard.press('Escape');
     await waitFor(page, 'the pop-up to close', () => !tavineTest.modal(), null, 10000);
 
+    // Full screen: Alt+Enter fills the screen (the bar goes, the picture keeps
+    // its shape), Alt+Enter again gives the window back; leaving through the
+    // browser (its Escape) is leaving for the game too.
+    const altEnter = async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+    };
+    const layoutNow = () => ({ full: !!document.fullscreenElement, bar: !document.getElementById('menubar').hidden,
+      scale: Number(document.getElementById('screen').dataset.scale), modal: tavineTest.modal() });
+    await altEnter();
+    const full = await waitFor(page, 'full screen', () => {
+      const c = document.getElementById('screen');
+      const l = { full: !!document.fullscreenElement, bar: !document.getElementById('menubar').hidden,
+        scale: Number(c.dataset.scale), fit: Math.min(innerWidth / 640, innerHeight / 480),
+        rendering: c.style.imageRendering };
+      return l.full && !l.bar && Math.abs(l.scale - l.fit) < 1e-6 ? l : null;
+    }, null, 10000).catch(() => null);
+    check(full !== null && full.rendering === (Number.isInteger(full.fit) ? 'pixelated' : 'auto'),
+      'Alt+Enter fills the screen without the bar, keeping the shape (' + JSON.stringify(full) + ')');
+    await altEnter();
+    const windowed = await waitFor(page, 'the window again', () => !document.fullscreenElement &&
+      !document.getElementById('menubar').hidden, null, 10000).catch(() => false);
+    check(windowed, 'Alt+Enter again gives the window and its bar back');
+    await altEnter();
+    await waitFor(page, 'full screen again', () => !!document.fullscreenElement, null, 10000);
+    await page.evaluate(() => document.exitFullscreen());
+    const left = await waitFor(page, 'the bar after the browser left full screen',
+      () => !document.fullscreenElement && !document.getElementById('menubar').hidden, null, 10000).catch(() => false);
+    await altEnter();
+    const again = await waitFor(page, 'full screen after the browser left it', () => !!document.fullscreenElement,
+      null, 10000).catch(() => false);
+    check(left && again, 'leaving full screen through the browser leaves it for the game too');
+    await altEnter();
+    await waitFor(page, 'the window', () => !document.fullscreenElement, null, 10000);
+    check((await page.evaluate(layoutNow)).modal === null, 'no message box came up');
+
     // The first chapter, won by typing.
     const played = await playFirstChapter(page);
     await page.screenshot({ path: path.join(output, 'won.png') });
@@ -218,11 +255,28 @@ async function playFirstChapter(page) {
     const kept = await page.evaluate(() => ({ sa: tavineTest.readFile('/game/sa'), records: tavineTest.readText('/game/records.txt') }));
     check(kept.sa !== null && kept.sa[0] === played.progress, 'a reload keeps the progress (' + JSON.stringify(kept.sa) + ')');
     check(kept.records === records, 'a reload keeps the records');
+    // A browser that cannot keep the files: the page says so, and the game goes on.
+    await page.evaluate(() => {
+      Module.FS.syncfs = (populate, done) => setTimeout(() => done(new Error('QuotaExceededError')), 0);
+      TavinePage.storageWrite('sa', new Uint8Array([1]));
+    });
+    const told = await waitFor(page, 'the storage failure to be told', () => {
+      const n = document.getElementById('notice');
+      return !n.hidden && n.textContent.includes('QuotaExceededError') ? n.textContent : null;
+    }, null, 10000).catch(() => null);
+    check(told !== null, 'a storage failure is told in the page (' + told + ')');
+    const before = await page.evaluate(() => tavineMeasure.presents);
+    await page.keyboard.press('ArrowDown');
+    const goesOn = await waitFor(page, 'the game to go on', (n) => tavineMeasure.presents > n, before, 10000)
+      .catch(() => false);
+    check(goesOn, 'the game goes on after the storage failure');
     check(problems.length === 0, 'no errors in the page' + (problems.length ? ': ' + problems.join('; ') : ''));
   } catch (error) {
     check(false, String(error && error.stack || error));
     await page.screenshot({ path: path.join(output, 'failed.png') }).catch(() => {});
     console.log('page problems: ' + problems.join('; '));
+    console.log('modal: ' + JSON.stringify(await page.evaluate(() => tavineTest.modal()).catch(() => null)) +
+      ', full screen asked ' + await page.evaluate(() => tavineMeasure.fullScreenAsked).catch(() => null) + ', refused: ' + await page.evaluate(() => tavineMeasure.fullScreenRefused).catch(() => null));
     console.log('last texts: ' + JSON.stringify(await page.evaluate(() => tavineMeasure.texts.slice(-8)).catch(() => [])));
   } finally {
     await browser.close();

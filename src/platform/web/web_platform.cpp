@@ -51,6 +51,7 @@ EM_JS(int, web_modal_open, (), { return TavinePage.modalOpen() ? 1 : 0; });
 EM_JS(int32_t, web_modal_result, (), { return TavinePage.modalResult() | 0; });
 EM_JS(void, web_full_screen, (int on), { TavinePage.fullScreen(!!on); });
 EM_JS(int, web_full_screen_answer, (), { return TavinePage.fullScreenAnswer(); });
+EM_JS(int, web_full_screen_shown, (), { return TavinePage.fullScreenShown() ? 1 : 0; });
 EM_JS(void, web_show_window, (), { TavinePage.showWindow(); });
 EM_JS(void, web_close_window, (), { TavinePage.closeWindow(); });
 EM_JS(void, web_present, (const uint8_t* rgba, int32_t width, int32_t height, int32_t top, int32_t bottom), {
@@ -200,7 +201,7 @@ void handleEntry(const EventQueueEntry& entry) {
         }
         return;
     case web_backend::WEB_ACTION_FULL_SCREEN_LEFT:
-        if (window.fullScreen) {
+        if (window.fullScreen && web_full_screen_shown() == 0) {
             deliverAltEnter();
             // The game may keep its full-screen state; the page has left it.
             window.fullScreen = false;

@@ -46,8 +46,9 @@
 
   function layout() {
     const full = !!document.fullscreenElement;
-    const availableWidth = full ? screen.width : window.innerWidth - 16;
-    const availableHeight = full ? screen.height : window.innerHeight - bar.offsetHeight - notice.offsetHeight - 16;
+    // Full screen, the page is the screen.
+    const availableWidth = full ? window.innerWidth : window.innerWidth - 16;
+    const availableHeight = full ? window.innerHeight : window.innerHeight - bar.offsetHeight - notice.offsetHeight - 16;
     const fit = P.fitPicture(GAME_WIDTH, GAME_HEIGHT, Math.max(availableWidth, 1), Math.max(availableHeight, 1),
       window.devicePixelRatio || 1, full);
     canvas.style.width = fit.width + 'px';
@@ -362,15 +363,26 @@
   function fullScreen(on) {
     if (on) {
       fullScreenAnswer = -1;
+      measure.fullScreenAsked = (measure.fullScreenAsked || 0) + 1;
       const ask = frame.requestFullscreen ? frame.requestFullscreen() : Promise.reject(new Error('none'));
-      ask.then(() => { fullScreenAnswer = 1; layout(); }, () => { fullScreenAnswer = 0; });
+      // A browser that never answers has refused.
+      const late = setTimeout(() => { if (fullScreenAnswer < 0) { fullScreenAnswer = 0; measure.fullScreenRefused = 'no answer'; } }, 3000);
+      ask.then(() => { clearTimeout(late); fullScreenAnswer = 1; layout(); },
+        (error) => { clearTimeout(late); fullScreenAnswer = 0; measure.fullScreenRefused = String(error); });
     } else if (document.fullscreenElement) {
-      document.exitFullscreen().catch(() => {});
+      gameLeaves = true;
+      document.exitFullscreen().catch(() => { gameLeaves = false; });
     }
   }
+  // Full screen left by the browser itself (its Escape), not by the game: the
+  // game is told so that it leaves too. Only while it is still out when the
+  // game comes to it (a quick Alt+Enter may have gone back in meanwhile).
+  let gameLeaves = false;
   document.addEventListener('fullscreenchange', () => {
     layout();
-    if (!document.fullscreenElement) queue.push({ action: ACTION.FULL_SCREEN_LEFT });
+    if (document.fullscreenElement) return;
+    if (gameLeaves) { gameLeaves = false; return; }
+    queue.push({ action: ACTION.FULL_SCREEN_LEFT });
   });
 
   // ------------------------------------------------------------ text
@@ -631,7 +643,7 @@
     openMenuBar: openBarMenu, openPopup, messageBox,
     modalOpen: () => modal !== null,
     modalResult: () => { const r = modalResult; modalResult = 0; return r; },
-    fullScreen, fullScreenAnswer: () => fullScreenAnswer,
+    fullScreen, fullScreenAnswer: () => fullScreenAnswer, fullScreenShown: () => !!document.fullscreenElement,
     showWindow, closeWindow, present,
     fontFace, textDraw, watchingText: () => testing, textSeen,
     soundPlay, soundStop, musicPlay, musicStop,
