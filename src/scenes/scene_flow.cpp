@@ -487,6 +487,12 @@ void sceneTick(int32_t request) {
     step(code);
 }
 
+void sceneRestartLogoWait() {
+    if (state == SCENE_LOGO) {
+        logoStart = platformMilliseconds();
+    }
+}
+
 int32_t sceneState() {
     return state;
 }

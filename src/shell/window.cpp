@@ -149,6 +149,9 @@ int shellStart() {
     }
     platformShowWindow();
     startupAfterWindow();
+    // A warning there was shown over the logo and closed by the player: the
+    // logo stands its whole time after it.
+    sceneRestartLogoWait();
     const int32_t exitCode = shellRunFrameLoop();
     platformShutdown();
     return exitCode;
