@@ -120,7 +120,7 @@ async function playFirstChapter(page) {
       await page.keyboard.type(guide[0]);
       keys++;
       lastGuideAt = lastTypedAt = now;
-      if (++typed === 12) await page.screenshot({ path: path.join(output, 'battle.png') });
+      if (++typed === 5 || typed === 12) await page.screenshot({ path: path.join(output, 'battle-' + typed + '.png') });
     } else if (now - lastGuideAt < 2000 && now - lastTypedAt > 700 && state.texts.length > 0 &&
                isGuide(state.texts[state.texts.length - 1])) {
       // The key was not taken (an animation): the same guide again.

@@ -1,6 +1,6 @@
 // The page's own parts that need no browser (src/platform/web/site/tavine-parts.js),
 // under node's test runner: the game's key events from keyboard events, the
-// menu labels, the canvas's scaling rule, WAV decoding and sizing by the ink.
+// menu labels, the canvas's scaling rule and WAV decoding.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -112,20 +112,4 @@ test('WAV images decode to samples, and what is no PCM WAV to nothing', () => {
   // A data chunk that claims more than there is stops at the end.
   const cut = wav(1, 8000, 16, [1000, 2000, 3000]).slice(0, 44 + 4);
   assert.strictEqual(P.decodeWav(cut).channels[0].length, 2);
-});
-
-test('half-width characters take half a cell', () => {
-  for (const point of [0x20, 0x61, 0x7E, 0xA5, 0xFF71]) assert.ok(P.halfWidth(point), point.toString(16));
-  for (const point of [0x3042, 0x6F22, 0xFF21, 0x2026, 0xFFFD]) assert.ok(!P.halfWidth(point), point.toString(16));
-});
-
-test('the font is sized by its ink to the cell', () => {
-  // A face whose ink is 0.8 of its size above the baseline and 0.25 below.
-  const ink = (size) => ({ above: Math.ceil(size * 0.8), below: Math.ceil(size * 0.25) });
-  const twenty = P.sizeToCell(20, ink);
-  assert.strictEqual(twenty.size, 18); // 15 + 5 = 20 rows; 19 would need 16 + 5
-  assert.strictEqual(twenty.baseline, 15);
-  // A face small for its size grows to fill the cell, up to twice the cell.
-  assert.strictEqual(P.sizeToCell(16, (s) => ({ above: Math.ceil(s * 0.4), below: 0 })).size, 32);
-  assert.strictEqual(P.sizeToCell(16, () => ({ above: 40, below: 0 })), null);
 });

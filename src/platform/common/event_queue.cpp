@@ -9,9 +9,12 @@
 namespace {
 
 struct Timer {
-    uint32_t period = 1;
+    uint32_t period = 0; // as given
     uint32_t due = 0;
 };
+
+// A zero period would come due on every look.
+uint32_t interval(const Timer& timer) { return timer.period == 0 ? 1 : timer.period; }
 
 std::deque<EventQueueEntry> entries;
 std::map<int32_t, Timer> timers;
@@ -29,7 +32,7 @@ void collectDue(uint32_t now) {
         if (std::find(dueTimers.begin(), dueTimers.end(), id) == dueTimers.end()) {
             dueTimers.push_back(id);
         }
-        timer.due = now + timer.period;
+        timer.due = now + interval(timer);
     }
 }
 
@@ -67,9 +70,13 @@ void eventQueuePushEvent(const PlatformEvent& event) {
 
 bool eventQueueHasEntries() { return !entries.empty(); }
 
+size_t eventQueueSize() { return entries.size(); }
+
 void eventQueueRequestPaint() { paintPending = true; }
 
 bool eventQueuePaintPending() { return paintPending; }
+
+void eventQueuePaintDelivered() { paintPending = false; }
 
 void eventQueuePostQuit(int32_t exitCode) {
     quitPosted = true;
@@ -78,8 +85,8 @@ void eventQueuePostQuit(int32_t exitCode) {
 
 void eventQueueSetTimer(int32_t id, uint32_t period, uint32_t now) {
     Timer timer;
-    timer.period = period == 0 ? 1 : period;
-    timer.due = now + timer.period;
+    timer.period = period;
+    timer.due = now + interval(timer);
     timers[id] = timer;
     forget(id);
 }
@@ -90,6 +97,17 @@ void eventQueueKillTimer(int32_t id) {
 }
 
 bool eventQueueTimerRunning(int32_t id) { return timers.count(id) != 0; }
+
+uint32_t eventQueueTimerPeriod(int32_t id) {
+    auto found = timers.find(id);
+    return found == timers.end() ? 0 : found->second.period;
+}
+
+void eventQueueWindowGone() {
+    timers.clear();
+    dueTimers.clear();
+    paintPending = false;
+}
 
 uint32_t eventQueueUntilNextTimer(uint32_t now, uint32_t limit) {
     if (!dueTimers.empty()) {
@@ -103,15 +121,15 @@ uint32_t eventQueueUntilNextTimer(uint32_t now, uint32_t limit) {
     return best;
 }
 
+// Both look at the timers first, so that a timer's next due time counts
+// from the first look that found it due.
 bool eventQueueWaiting(uint32_t now) {
-    if (quitPosted || !entries.empty() || paintPending) {
-        return true;
-    }
     collectDue(now);
-    return !dueTimers.empty();
+    return quitPosted || !entries.empty() || paintPending || !dueTimers.empty();
 }
 
 EventQueueNext eventQueueTake(uint32_t now, EventQueueEntry* entry, int32_t* timerId, int32_t* exitCode) {
+    collectDue(now);
     if (quitPosted) {
         quitPosted = false;
         if (exitCode != nullptr) {
@@ -119,7 +137,6 @@ EventQueueNext eventQueueTake(uint32_t now, EventQueueEntry* entry, int32_t* tim
         }
         return EVENT_QUEUE_QUIT;
     }
-    collectDue(now);
     if (!entries.empty()) {
         if (entry != nullptr) {
             *entry = entries.front();

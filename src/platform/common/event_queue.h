@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // One queued entry: an event for the window procedure, or (when `action` is
@@ -32,14 +33,23 @@ void eventQueueReset();
 void eventQueuePush(const EventQueueEntry& entry);
 void eventQueuePushEvent(const PlatformEvent& event);
 bool eventQueueHasEntries();
+size_t eventQueueSize();
 void eventQueueRequestPaint();
 bool eventQueuePaintPending();
+// A paint was delivered outside the order (a repaint now, a modal loop): it
+// answers the pending request too.
+void eventQueuePaintDelivered();
 void eventQueuePostQuit(int32_t exitCode);
 
 // Starting a timer that runs restarts it; a period of 0 counts as 1 ms.
 void eventQueueSetTimer(int32_t id, uint32_t period, uint32_t now);
 void eventQueueKillTimer(int32_t id);
 bool eventQueueTimerRunning(int32_t id);
+// The period a running timer was given (0 when none runs).
+uint32_t eventQueueTimerPeriod(int32_t id);
+// The window is gone: its timers and its paint request go with it (queued
+// entries and the quit request stay).
+void eventQueueWindowGone();
 // Milliseconds until the next timer is due (0 when one is), at most `limit`.
 uint32_t eventQueueUntilNextTimer(uint32_t now, uint32_t limit);
 

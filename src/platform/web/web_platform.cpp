@@ -217,6 +217,7 @@ void handleEntry(const EventQueueEntry& entry) {
 }
 
 void deliverPaint() {
+    eventQueuePaintDelivered();
     PlatformEvent paint;
     paint.type = PLATFORM_EVENT_PAINT;
     web_backend::deliver(paint);

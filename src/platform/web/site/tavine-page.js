@@ -394,26 +394,29 @@
 
   function fontOf(weight, size) { return weight + ' ' + size + 'px ' + FONT_FAMILY; }
 
-  function fontFace(height, weight) {
-    if (!document.fonts.check(fontOf(weight, height), '\u3042')) return 0;
-    const ink = (size) => {
-      measureContext.font = fontOf(weight, size);
-      let above = 0;
-      let below = 0;
-      for (const ch of CELL_PROBES) {
-        const m = measureContext.measureText(ch);
-        above = Math.max(above, Math.ceil(m.actualBoundingBoxAscent - 0.05));
-        below = Math.max(below, Math.ceil(m.actualBoundingBoxDescent - 0.05));
-      }
-      return { above, below };
-    };
-    const sized = P.sizeToCell(height, ink);
-    if (!sized) return 0;
-    faces.push({ height, weight, size: sized.size, baseline: sized.baseline });
+  // The rows the ink of the cell's probe characters takes above and below
+  // the baseline at this size (the backend picks the size, common/text_cell).
+  function fontInk(weight, size) {
+    if (!document.fonts.check(fontOf(weight, size), '\u3042')) return null;
+    measureContext.font = fontOf(weight, size);
+    let above = 0;
+    let below = 0;
+    for (const ch of CELL_PROBES) {
+      const m = measureContext.measureText(ch);
+      above = Math.max(above, Math.ceil(m.actualBoundingBoxAscent - 0.05));
+      below = Math.max(below, Math.ceil(m.actualBoundingBoxDescent - 0.05));
+    }
+    return { above, below };
+  }
+
+  function fontFace(weight, size, baseline) {
+    faces.push({ weight, size, baseline });
     return faces.length - 1;
   }
 
-  function textDraw(id, text, width, height, heap, pointer) {
+  // A line: each character (separated by U+001F) centred in its place on the
+  // grid, `cells` giving how many halves of the cell each takes.
+  function textDraw(id, characters, cells, half, width, height, heap, pointer) {
     const face = faces[id];
     if (!face || width <= 0) return false;
     if (measureCanvas.width < width || measureCanvas.height < height) {
@@ -425,13 +428,13 @@
     c.font = fontOf(face.weight, face.size);
     c.fillStyle = '#fff';
     c.textBaseline = 'alphabetic';
+    const pieces = characters.split('\u001F');
     let x = 0;
-    for (const ch of text) {
-      const cell = P.halfWidth(ch.codePointAt(0)) ? face.height / 2 : face.height;
-      const advance = c.measureText(ch).width;
-      c.fillText(ch, Math.round(x + (cell - advance) / 2), face.baseline);
-      x += cell;
-    }
+    pieces.forEach((piece, i) => {
+      const advance = half * Number(cells[i] || 1);
+      c.fillText(piece, x + Math.round((advance - c.measureText(piece).width) / 2), face.baseline);
+      x += advance;
+    });
     const pixels = c.getImageData(0, 0, width, height).data;
     for (let i = 0, n = width * height; i < n; i++) heap[pointer + i] = pixels[i * 4 + 3];
     return true;
@@ -645,7 +648,7 @@
     modalResult: () => { const r = modalResult; modalResult = 0; return r; },
     fullScreen, fullScreenAnswer: () => fullScreenAnswer, fullScreenShown: () => !!document.fullscreenElement,
     showWindow, closeWindow, present,
-    fontFace, textDraw, watchingText: () => testing, textSeen,
+    fontInk, fontFace, textDraw, watchingText: () => testing, textSeen,
     soundPlay, soundStop, musicPlay, musicStop,
     storageWrite,
   };

@@ -153,30 +153,8 @@
     return { rate: format.rate, channels };
   }
 
-  // Characters that take half a cell (printable ASCII, the yen sign, the
-  // overline, half-width katakana); all others take a whole one.
-  function halfWidth(point) {
-    return (point >= 0x20 && point < 0x7F) || point === 0xA5 || point === 0x203E || (point >= 0xFF61 && point <= 0xFF9F);
-  }
-
-  // The largest font size whose ink fits the cell, and the cell row of its
-  // baseline: `ink(size)` gives the rows above and below the baseline.
-  function sizeToCell(cellHeight, ink) {
-    const fits = (size) => { const e = ink(size); return e.above + e.below <= cellHeight ? e : null; };
-    let size = cellHeight;
-    let extent = fits(size);
-    if (extent) {
-      for (let next; size < cellHeight * 2 && (next = fits(size + 1)); size++) extent = next;
-    } else {
-      while (size > 1 && !(extent = fits(size - 1))) size--;
-      size--;
-    }
-    if (size < 1 || !extent) return null;
-    return { size, baseline: extent.above + Math.floor((cellHeight - extent.above - extent.below) / 2) };
-  }
-
   const parts = { EVENT, KEY, ACTION, keyCode, keyState, translateKeyDown, translateKeyUp, releaseAlt,
-    menuLabel, fitPicture, decodeWav, halfWidth, sizeToCell };
+    menuLabel, fitPicture, decodeWav };
   if (typeof module !== 'undefined' && module.exports) module.exports = parts;
   else root.TavineParts = parts;
 })(this);
