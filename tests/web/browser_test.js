@@ -1,7 +1,8 @@
 // The whole page in a real browser: Debian's Chromium, headless, driven by
 // playwright-core. The site is served from 127.0.0.1 by Python's own server,
 // as scripts/web does. The test waits for conditions, never for fixed times:
-//   the logo and then the title are seen on the canvas (its pixels);
+//   the logo and then the title are seen on the canvas (its pixels); after
+//   the first key the title's song plays, and the fight plays its effects;
 //   Alt+M opens the main menu and Escape closes it; the right button opens
 //   the pop-up;
 //   the first story chapter is won by typing: Enter on the title and the
@@ -200,6 +201,11 @@ async function playFirstChapter(page) {
     await page.keyboard.press('Escape');
     await waitFor(page, 'the pop-up to close', () => !tavineTest.modal(), null, 10000);
 
+    // Sound starts with the first key: the title's song plays through the
+    // SoundFont synthesizer.
+    const music = await waitFor(page, 'the music', () => tavineTest.musicPlaying(), null, 30000).catch(() => false);
+    check(music, 'the title\'s song plays after the first key');
+
     // Full screen: Alt+Enter fills the screen (the bar goes, the picture keeps
     // its shape), Alt+Enter again gives the window back; leaving through the
     // browser (its Escape) is leaving for the game too.
@@ -242,6 +248,8 @@ async function playFirstChapter(page) {
     await page.screenshot({ path: path.join(output, 'won.png') });
     check(played.progress >= 1, 'the first story chapter is won by typing (' + played.keys + ' keys, progress ' +
       played.progress + ')');
+    check(await page.evaluate(() => (tavineMeasure.effectsPlayed || 0) > 0), 'the fight played its sound effects (' +
+      await page.evaluate(() => tavineMeasure.effectsPlayed) + ')');
     const records = await waitFor(page, 'the records', () => tavineTest.readText('/game/records.txt'), null, 30000)
       .catch(() => null);
     check(records !== null && /^fight .* story .*$/m.test(records), 'the records hold the fight');

@@ -482,6 +482,7 @@
       source.connect(audio.destination);
       source.start();
       effect = source;
+      measure.effectsPlayed = (measure.effectsPlayed || 0) + 1;
     };
     if (wav) {
       const buffer = audio.createBuffer(wav.channels.length, Math.max(1, wav.channels[0].length), wav.rate);
@@ -661,6 +662,7 @@
     readFile: (name) => { try { return Array.from((Module.FS || window.FS).readFile(name)); } catch (e) { return null; } },
     readText: (name) => { try { return (Module.FS || window.FS).readFile(name, { encoding: 'utf8' }); } catch (e) { return null; } },
     storageIdle: () => !syncing,
+    musicPlaying: () => (synth && synthReady ? synthReady.then(() => synth.isPlayerPlaying()) : Promise.resolve(false)),
   };
 
   // ------------------------------------------------------------ loading
