@@ -278,6 +278,32 @@ async function playFirstChapter(page) {
     const goesOn = await waitFor(page, 'the game to go on', (n) => tavineMeasure.presents > n, before, 10000)
       .catch(() => false);
     check(goesOn, 'the game goes on after the storage failure');
+    // The credit in a modal dialog, closed with Enter; then quitting from the menu.
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('m');
+    await page.keyboard.up('Alt');
+    await waitFor(page, 'the main menu', () => tavineTest.modal() && tavineTest.modal().kind === 'bar', null, 10000);
+    await page.keyboard.press('c');
+    const credit = await waitFor(page, 'the credit', () => {
+      const m = tavineTest.modal();
+      return m && m.kind === 'dialog' && document.querySelector('dialog[open]') ? m.text : null;
+    }, null, 10000).catch(() => null);
+    await page.screenshot({ path: path.join(output, 'credit.png') });
+    check(credit !== null && credit.includes('credit') && credit.includes('Tavine'), 'the credit is a modal dialog (' + credit + ')');
+    await page.keyboard.press('Enter');
+    check(await waitFor(page, 'the credit to close', () => !tavineTest.modal() && !document.querySelector('dialog'),
+      null, 10000).catch(() => false), 'Enter closes the credit');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('m');
+    await page.keyboard.up('Alt');
+    await waitFor(page, 'the main menu', () => tavineTest.modal() && tavineTest.modal().kind === 'bar', null, 10000);
+    await page.keyboard.press('ArrowUp'); // from the first item round to the last, ゲームの終了
+    await page.keyboard.press('Enter');
+    const ended = await waitFor(page, 'the game to end', () => {
+      const n = document.getElementById('notice');
+      return n.textContent.includes('ゲームを終了しました') ? n.textContent : null;
+    }, null, 20000).catch(() => null);
+    check(ended !== null, 'quitting from the menu ends the game and says so in the page');
     check(problems.length === 0, 'no errors in the page' + (problems.length ? ': ' + problems.join('; ') : ''));
   } catch (error) {
     check(false, String(error && error.stack || error));
