@@ -31,6 +31,8 @@ const PlatformMenuItem DIFFICULTY_ITEMS[] = {
 // The player's records and what grows from them; new entries join this list.
 const PlatformMenuItem RECORDS_ITEMS[] = {
     {"\x91\xCE\x90\xED\x82\xCC\x8BL\x98^(&R)", IDM_RECORDS, nullptr, 0}, // 対戦の記録(&R)
+    {"\x8B\xEA\x8E\xE8\x82\xC8\x83L\x81[(&K)", IDM_WEAK_KEYS, nullptr, 0}, // 苦手なキー(&K)
+    {"\x8B\xEA\x8E\xE8\x93\xC1\x8CP(&T)", IDM_DRILL, nullptr, 0}, // 苦手特訓(&T)
 };
 
 template <typename T, int32_t N>

@@ -6,7 +6,9 @@
 #include "shell/menus.h"
 
 #include "platform/platform.h"
+#include "scenes/drill.h"
 #include "scenes/records_view.h"
+#include "scenes/weak_keys_view.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/window.h"
@@ -69,6 +71,12 @@ int menuCommand(int32_t command) {
         return 1;
     case IDM_RECORDS:
         showRecords();
+        return 1;
+    case IDM_WEAK_KEYS:
+        openWeakKeys();
+        return 1;
+    case IDM_DRILL:
+        drillRequest();
         return 1;
     case IDM_BLINK:
         toggleOption(OPTION_BLINK);

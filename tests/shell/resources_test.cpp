@@ -62,7 +62,10 @@ const std::vector<Expected> SETTINGS = {
 // The bar adds one menu of its own after them: the player's records.
 std::vector<Expected> barMenus() {
     std::vector<Expected> items = SETTINGS;
-    items.push_back({"記録(&R)", 0, {{"対戦の記録(&R)", IDM_RECORDS, {}}}});
+    items.push_back({"記録(&R)", 0,
+                     {{"対戦の記録(&R)", IDM_RECORDS, {}},
+                      {"苦手なキー(&K)", IDM_WEAK_KEYS, {}},
+                      {"苦手特訓(&T)", IDM_DRILL, {}}}});
     return items;
 }
 
