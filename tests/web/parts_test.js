@@ -1,6 +1,6 @@
 // The page's own parts that need no browser (src/platform/web/site/tavine-parts.js),
 // under node's test runner: the game's key events from keyboard events, the
-// menu labels, the canvas's scaling rule and WAV decoding.
+// menu labels, the canvas's scaling rule, WAV decoding and CP932 encoding.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -112,4 +112,19 @@ test('WAV images decode to samples, and what is no PCM WAV to nothing', () => {
   // A data chunk that claims more than there is stops at the end.
   const cut = wav(1, 8000, 16, [1000, 2000, 3000]).slice(0, 44 + 4);
   assert.strictEqual(P.decodeWav(cut).channels[0].length, 2);
+});
+
+test('the player\'s UTF-8 text becomes CP932, and what CP932 cannot hold is refused', () => {
+  const enc = (text) => { const r = P.encodeCp932(new TextEncoder().encode(text)); return r && Array.from(r); };
+  assert.deepStrictEqual(enc('abc'), [0x61, 0x62, 0x63]);
+  assert.deepStrictEqual(enc('あ漢'), [0x82, 0xA0, 0x8A, 0xBF]);
+  assert.deepStrictEqual(enc('ｱ'), [0xB1]);
+  assert.deepStrictEqual(enc('①'), [0x87, 0x40]); // NEC row 13
+  assert.deepStrictEqual(enc('ⅰ'), [0xFA, 0x40]); // the IBM row, not the NEC-selected ED/EE
+  assert.strictEqual(enc('😀'), null);
+  assert.strictEqual(enc('é'), null);
+  assert.strictEqual(P.encodeCp932(new Uint8Array([0xC3])), null); // no UTF-8
+  // Round trip through the browser's decoder.
+  const text = 'タイピング対戦ゲーム「早打町」';
+  assert.strictEqual(new TextDecoder('shift_jis').decode(P.encodeCp932(new TextEncoder().encode(text))), text);
 });

@@ -1,6 +1,6 @@
 // The parts of the page's script that need no page: the game's key codes
 // from keyboard events, menu labels with their accelerator letters, the
-// canvas's scaling rule and WAV decoding. The page loads this file first;
+// canvas's scaling rule, WAV decoding and the player's text to CP932. The page loads this file first;
 // the tests run it under node (tests/web/parts_test.js).
 (function (root) {
   'use strict';
@@ -153,8 +153,40 @@
     return { rate: format.rate, channels };
   }
 
+  // UTF-8 text (the player's own files) to the game's Shift-JIS (CP932):
+  // null when it is not UTF-8 or holds a character CP932 has no code for.
+  // The table is the browser's own Shift_JIS decoder turned round, the first
+  // code of each character kept, past the NEC-selected IBM rows (ED, EE)
+  // whose characters have codes of their own, as the web's encoder does.
+  let cp932Table = null;
+  function encodeCp932(bytes) {
+    let text;
+    try { text = new TextDecoder('utf-8', { fatal: true }).decode(bytes); } catch (e) { return null; }
+    if (!cp932Table) {
+      cp932Table = new Map();
+      const decoder = new TextDecoder('shift_jis');
+      for (let lead = 0x81; lead <= 0xFC; lead++) {
+        if ((lead > 0x9F && lead < 0xE0) || (lead >= 0xED && lead <= 0xEF)) continue;
+        for (let trail = 0x40; trail <= 0xFC; trail++) {
+          if (trail === 0x7F) continue;
+          const ch = decoder.decode(new Uint8Array([lead, trail]));
+          if (ch.length === 1 && ch !== '\uFFFD' && !cp932Table.has(ch)) cp932Table.set(ch, (lead << 8) | trail);
+        }
+      }
+    }
+    const out = [];
+    for (const ch of text) {
+      const point = ch.codePointAt(0);
+      if (point < 0x80) out.push(point);
+      else if (point >= 0xFF61 && point <= 0xFF9F) out.push(point - 0xFF61 + 0xA1);
+      else if (cp932Table.has(ch)) { const code = cp932Table.get(ch); out.push(code >> 8, code & 0xFF); }
+      else return null;
+    }
+    return Uint8Array.from(out);
+  }
+
   const parts = { EVENT, KEY, ACTION, keyCode, keyState, translateKeyDown, translateKeyUp, releaseAlt,
-    menuLabel, fitPicture, decodeWav };
+    menuLabel, fitPicture, decodeWav, encodeCp932 };
   if (typeof module !== 'undefined' && module.exports) module.exports = parts;
   else root.TavineParts = parts;
 })(this);
