@@ -9,37 +9,14 @@
 //     the game ticking as its loop needs, as a share of one core.
 // Usage: node bench/web_page.js SITE_DIR [RUNS] [SECONDS]
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
 const site = process.argv[2] || path.join(__dirname, '..', 'build-web', 'site');
 const runs = Number(process.argv[3] || 5);
 const idleSeconds = Number(process.argv[4] || 10);
-const root = path.resolve(__dirname, '..');
-const { chromium } = require(require.resolve('playwright-core', { paths: [root] }));
-
-function chromiumPath() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
-    try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch (e) { /* next */ }
-  }
-  return '/usr/bin/chromium';
-}
-
-function serve(directory) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', directory],
-      { stdio: ['ignore', 'pipe', 'ignore'] });
-    let text = '';
-    server.stdout.on('data', (chunk) => {
-      text += chunk;
-      const m = /port (\d+)/.exec(text);
-      if (m) resolve({ server, url: 'http://127.0.0.1:' + m[1] + '/' });
-    });
-    server.on('exit', (code) => reject(new Error('the web server ended (' + code + ')')));
-  });
-}
+const { chromiumPath, CHROMIUM_FLAGS, serve, loadPlaywright } = require('../tests/web/page_server');
+const { chromium } = loadPlaywright();
 
 const median = (values) => { const s = [...values].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
 
@@ -55,8 +32,7 @@ async function until(page, probe, limit = 60000) {
   const { server, url } = await serve(site);
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
-    args: ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run'],
+    args: CHROMIUM_FLAGS,
   });
   const results = {};
   try {

@@ -12,10 +12,10 @@
 //   browser's storage, and the records hold the fight.
 // Usage: node browser_test.js SITE_DIR [OUTPUT_DIR]
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const os = require('os');
+const { chromiumPath, CHROMIUM_FLAGS, serve, loadPlaywright } = require('./page_server');
 
 const site = process.argv[2];
 const output = process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), 'tavine-web-'));
@@ -24,36 +24,8 @@ const started = Date.now();
 let passed = 0;
 let failed = 0;
 
-function loadPlaywright() {
-  const root = path.resolve(__dirname, '..', '..');
-  return require(require.resolve('playwright-core', { paths: [root] }));
-}
 
-// The chromium on PATH (Debian's), as an absolute path.
-function chromiumPath() {
-  if (process.env.TAVINE_CHROMIUM) return process.env.TAVINE_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
-    try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch (e) { /* next */ }
-  }
-  return '/usr/bin/chromium';
-}
 
-function serve(directory) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', directory],
-      { stdio: ['ignore', 'pipe', 'pipe'] });
-    let text = '';
-    const seen = (chunk) => {
-      text += chunk;
-      const m = /port (\d+)/.exec(text);
-      if (m) resolve({ server, url: 'http://127.0.0.1:' + m[1] + '/' });
-    };
-    server.stdout.on('data', seen);
-    server.stderr.on('data', () => {});
-    server.on('exit', (code) => reject(new Error('the web server ended (' + code + ')')));
-  });
-}
 
 function check(ok, what) {
   if (ok) { passed++; console.log('ok - ' + what); } else { failed++; console.log('not ok - ' + what); }
@@ -143,8 +115,7 @@ async function playFirstChapter(page) {
   const { server, url } = await serve(site);
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
-    args: ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
+    args: [...CHROMIUM_FLAGS, '--autoplay-policy=no-user-gesture-required'],
   });
   const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
   const page = await context.newPage();

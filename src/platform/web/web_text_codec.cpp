@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include <cstring>
 #include <vector>
 
 // clang-format off
@@ -43,14 +44,7 @@ std::string textCp932ToUtf8(const char* text, size_t length) {
 }
 
 std::string textCp932ToUtf8(const char* text) {
-    if (text == nullptr) {
-        return {};
-    }
-    size_t length = 0;
-    while (text[length] != '\0') {
-        ++length;
-    }
-    return textCp932ToUtf8(text, length);
+    return text == nullptr ? std::string() : textCp932ToUtf8(text, std::strlen(text));
 }
 
 int32_t platformUtf8ToCp932(const char* utf8, size_t length, char* out, size_t capacity) {
