@@ -25,7 +25,7 @@ int64_t platformCalendarSeconds();
 // beside it, are flushed to the disk, and only then take the old file's name,
 // so that a crash at any moment leaves either the old file or the new. 1 when
 // `name` now holds exactly the bytes, 0 when it could not be replaced (the old
-// file, if any, is then unchanged).
+// file, if any, is then unchanged; errno then says why where the system tells).
 int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size);
 
 // The working folder, where the game's data is read and the player's files

@@ -4,12 +4,15 @@
 
 #include "shell/startup.h"
 
+#include "archive/archive_check.h"
 #include "archive/archive_index.h"
 #include "platform/platform.h"
+#include "typing/kana_table_check.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #ifndef TAVINE_VERSION
 #define TAVINE_VERSION "0"
@@ -79,6 +82,90 @@ std::string listed(const std::string& list, const char* name) {
     return list.empty() ? std::string(name) : list + ", " + name;
 }
 
+// What a data check found: the damaged files' names, and a line for each
+// saying what is wrong with it.
+struct DataDamage {
+    std::string files;
+    std::string details;
+};
+
+// The box in the window is 640 pixels wide: a why in brackets goes on a
+// line of its own.
+void addDamage(DataDamage& damage, const char* file, const std::string& what) {
+    damage.files = listed(damage.files, file);
+    std::string line = std::string(file) + ": " + what;
+    const size_t bracket = line.find(" (");
+    if (bracket != std::string::npos) {
+        line.replace(bracket, 1, "\n");
+    }
+    damage.details += line + "\n";
+}
+
+void checkArchiveMembers(DataDamage& damage, const char* name) {
+    ArchiveDamage found;
+    if (archiveCheck(name, &found) != 1) {
+        addDamage(damage, name,
+                  found.member[0] != '\0' ? std::string("its member ") + found.member + " " + found.what
+                                           : std::string("the archive ") + found.what);
+    }
+}
+
+void checkKanaTable(DataDamage& damage) {
+    KanaTableDamage found;
+    if (kanaTableCheck("type", &found) != 1) {
+        addDamage(damage, "type",
+                  "the kana table is damaged" +
+                      (found.line > 0 ? " on line " + std::to_string(found.line) : std::string()) + ":\n" +
+                      found.what);
+    }
+}
+
+void tellDamaged(const DataDamage& damage, bool owned) {
+    tell("Tavine cannot start: the game's data file(s) " + damage.files + " in the folder\n" + folderName() +
+             " are damaged:\n" + damage.details +
+             "Reinstall Tavine, or build the game's data again\n(cmake --build build --target tavine_data).",
+         owned);
+}
+
+// Every member of every archive is read to its end and checked against its
+// checksum. That takes tens of milliseconds for the pictures, so it runs
+// beside the platform's start and the window's creation and is waited for
+// once the window shows, before anything has been written or played.
+class MemberCheck {
+public:
+    void start() {
+        finish();
+        damage_ = DataDamage();
+        started_ = true;
+#if defined(__EMSCRIPTEN__)
+        run(); // no threads in the browser build
+#else
+        thread_ = std::thread([this] { run(); });
+#endif
+    }
+    bool started() const { return started_; }
+    const DataDamage& finish() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        started_ = false;
+        return damage_;
+    }
+    ~MemberCheck() { finish(); }
+
+private:
+    void run() {
+        for (const char* name : ARCHIVES) {
+            checkArchiveMembers(damage_, name);
+        }
+    }
+    std::thread thread_;
+    DataDamage damage_;
+    bool started_ = false;
+};
+
+MemberCheck memberCheck;
+
 const char HOW_TO_START[] = "Start Tavine with the command \"tavine\" or from the desktop menu,\n"
                             "or from a folder that holds the game's data (such as build/data).";
 
@@ -115,7 +202,21 @@ int startupCommandLine(int argc, char** argv) {
     return -1;
 }
 
+void startupBeginDataCheck() {
+    memberCheck.start();
+}
+
 int startupBeforeWindow() {
+    // A start that ends here ends the member check too: no later start may
+    // take its result, found in a folder as it was then.
+    struct EndCheckUnlessStarted {
+        bool started = false;
+        ~EndCheckUnlessStarted() {
+            if (!started) {
+                memberCheck.finish();
+            }
+        }
+    } check;
     PlatformFont* font = platformFontCreate(GOTHIC, 16, 400);
     if (font == nullptr) {
         tell("Tavine cannot start: no Japanese font was found, so no text could be shown.\n"
@@ -147,17 +248,15 @@ int startupBeforeWindow() {
              false);
         return 0;
     }
-    std::string damaged;
+    DataDamage damaged;
     for (const char* name : ARCHIVES) {
         if (!archiveWhole(name)) {
-            damaged = listed(damaged, name);
+            addDamage(damaged, name, "it is not an archive of the game");
         }
     }
-    if (!damaged.empty()) {
-        tell("Tavine cannot start: the game's data file(s) " + damaged + " in the folder\n" + folderName() +
-                 " are damaged (not archives of the game).\n"
-                 "Reinstall Tavine, or build the game's data again (cmake --build build --target tavine_data).",
-             false);
+    checkKanaTable(damaged);
+    if (!damaged.files.empty()) {
+        tellDamaged(damaged, false);
         return 0;
     }
 
@@ -170,10 +269,19 @@ int startupBeforeWindow() {
              false);
         return 0;
     }
+    if (!memberCheck.started()) {
+        memberCheck.start();
+    }
+    check.started = true;
     return 1;
 }
 
-void startupAfterWindow() {
+int startupAfterWindow() {
+    const DataDamage& damaged = memberCheck.finish();
+    if (!damaged.files.empty()) {
+        tellDamaged(damaged, true);
+        return 0;
+    }
     const char* reason = nullptr;
     if (platformWorkingFolderWritable(&reason) != 1) {
         tell("Your progress will not be saved: the folder " + folderName() + "\ncannot be written (" +
@@ -183,4 +291,5 @@ void startupAfterWindow() {
                  "which keeps your progress in ~/.local/share/tavine.",
              true);
     }
+    return 1;
 }

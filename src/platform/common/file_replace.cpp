@@ -55,7 +55,9 @@ int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size) {
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || std::rename(fresh.c_str(), target.c_str()) != 0) {
+        const int why = errno; // what the caller tells the player, not the clean-up's
         std::remove(fresh.c_str());
+        errno = why;
         return 0;
     }
     const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

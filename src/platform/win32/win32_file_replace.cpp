@@ -7,7 +7,36 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
+
+namespace {
+
+// A failure, with errno set from the system's reason for the game's message.
+int failed(DWORD reason) {
+    switch (reason) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    case ERROR_WRITE_PROTECT:
+        errno = EROFS;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        errno = EACCES;
+        break;
+    case ERROR_PATH_NOT_FOUND:
+        errno = ENOENT;
+        break;
+    default:
+        errno = 0;
+        break;
+    }
+    return 0;
+}
+
+} // namespace
 
 int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size) {
     if (name == nullptr || name[0] == '\0' || (bytes == nullptr && size != 0)) {
@@ -20,7 +49,7 @@ int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size) {
     const std::wstring fresh = target + L".new";
     HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return 0;
+        return failed(GetLastError());
     }
     bool ok = true;
     size_t done = 0;
@@ -33,8 +62,9 @@ int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size) {
     ok = ok && FlushFileBuffers(file) != 0;
     ok = CloseHandle(file) != 0 && ok;
     if (!ok || MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        const DWORD reason = GetLastError();
         DeleteFileW(fresh.c_str());
-        return 0;
+        return failed(reason);
     }
     return 1;
 }
