@@ -214,6 +214,27 @@ async function playFirstChapter(page) {
     await waitFor(page, 'the window', () => !document.fullscreenElement, null, 10000);
     check((await page.evaluate(layoutNow)).modal === null, 'no message box came up');
 
+    // The difficulty from the bar by its letters: the mark moves to 簡単 (easy,
+    // which also keeps the fight below safe on a slow machine).
+    const openDifficulty = async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('d');
+      await page.keyboard.up('Alt');
+      return waitFor(page, 'the difficulty menu', () => {
+        const rows = Array.from(document.querySelectorAll('.menu .menu-item'));
+        return rows.length ? rows.map((r) => r.textContent.replace('\u2713', '') + '=' + r.getAttribute('aria-checked')) : null;
+      }, null, 10000);
+    };
+    const marksBefore = await openDifficulty();
+    await page.keyboard.press('e');
+    await waitFor(page, 'the menu to close', () => !tavineTest.modal(), null, 10000);
+    const marksAfter = await openDifficulty();
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'the menu to close', () => !tavineTest.modal(), null, 10000);
+    check(JSON.stringify(marksBefore) === JSON.stringify(['難しい(H)=false', '普通(N)=true', '簡単(E)=false']) &&
+      JSON.stringify(marksAfter) === JSON.stringify(['難しい(H)=false', '普通(N)=false', '簡単(E)=true']),
+      'Alt+D, E marks 簡単 (' + JSON.stringify(marksBefore) + ' then ' + JSON.stringify(marksAfter) + ')');
+
     // The first chapter, won by typing.
     const played = await playFirstChapter(page);
     await page.screenshot({ path: path.join(output, 'won.png') });
