@@ -501,9 +501,16 @@ void platformTrackPopupMenu(const PlatformMenuItem* menu, const int32_t* checked
 
 // ---------------------------------------------------------------- message box
 
+// The folder's mark in the text becomes the working folder's path (UTF-8 as it is).
 void platformMessageBox(const char* text, const char* caption, int32_t flags) {
-    web_message_box(textCp932ToUtf8(text != nullptr ? text : "").c_str(),
-                    textCp932ToUtf8(caption != nullptr ? caption : "").c_str(), flags);
+    std::string shown;
+    const std::string game = text != nullptr ? text : "";
+    size_t from = 0;
+    for (size_t mark; (mark = game.find(PLATFORM_MESSAGE_FOLDER, from)) != std::string::npos; from = mark + 1) {
+        shown += textCp932ToUtf8(game.data() + from, mark - from) + platformWorkingFolder();
+    }
+    shown += textCp932ToUtf8(game.data() + from, game.size() - from);
+    web_message_box(shown.c_str(), textCp932ToUtf8(caption != nullptr ? caption : "").c_str(), flags);
     runModal();
 }
 
