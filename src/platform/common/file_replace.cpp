@@ -8,6 +8,9 @@
 // either name is left as it is and the write fails.
 
 #include "platform/platform.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_internal.h"
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,6 +97,10 @@ int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size) {
         ::fsync(dir);
         ::close(dir);
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the player's files live on in its storage too.
+    webStorageReplaced(name);
+#endif
     return 1;
 }
 

@@ -15,6 +15,8 @@
 // em (Noto's descenders and brackets) are drawn at the size whose ink fits
 // the cell, each glyph centred in its place on the grid.
 #include "platform/common/text_raster.h"
+#include "platform/common/text_cell.h"
+#include "platform/common/text_line_cache.h"
 #include "platform/common/text_mask.h"
 #include "platform/common/text_codec.h"
 
@@ -61,18 +63,13 @@ struct FaceChoice {
     bool syntheticBold = false;
 };
 
-struct CachedLine {
-    int32_t width = 0;
-    std::vector<uint8_t> coverage; // width x cellHeight, top-down
-};
-
 // One character as the face draws it alone: its coverage in cell rows, with
 // the face's own pen origin at column `origin`.
 struct CachedGlyph {
     bool drawn = false; // false: nothing to draw (no ink, or the face failed)
     int32_t origin = 0;
     int32_t advance = 0; // the face's own advance of it
-    CachedLine line;
+    TextLine line;
 };
 
 // One opened face at one size and style, shared by every font asking for it.
@@ -88,7 +85,7 @@ struct SharedFace {
     int32_t baseline = 0; // the cell row the baseline is on
     int32_t cellHalf = 0; // the grid's advance of a one-byte character
     int32_t references = 0;
-    std::unordered_map<std::string, CachedLine> lines; // key: the CP932 bytes
+    TextLineCache lines{LINE_CACHE_LIMIT, {}};
     std::unordered_map<std::string, int32_t> widths;
     std::unordered_map<int32_t, CachedGlyph> glyphs; // key: the code point
 };
@@ -287,10 +284,10 @@ void inkExtent(TTF_Font* ttf, int32_t* above, int32_t* below) {
 }
 
 // The largest point size (pixels at 72 dpi) whose ink fits the cell, and the
-// cell row its baseline goes on. Faces differ in how much leading their line
-// height adds to the em; the ink is what must not be cut off or wasted.
+// cell row its baseline goes on (the rule is text_cell's; the face stays at
+// the chosen size).
 bool sizeToCell(TTF_Font* ttf, int32_t cellHeight, int32_t* baseline) {
-    auto fits = [&](int size, int32_t* above, int32_t* below) {
+    auto measure = [&](int32_t size, int32_t* above, int32_t* below) {
         if (TTF_SetFontSize(ttf, size) != 0) {
             return false;
         }
@@ -301,27 +298,10 @@ bool sizeToCell(TTF_Font* ttf, int32_t cellHeight, int32_t* baseline) {
         int kana = 0;
         TTF_GlyphMetrics32(ttf, 'a', nullptr, nullptr, nullptr, nullptr, &letter);
         TTF_GlyphMetrics32(ttf, 0x3042, nullptr, nullptr, nullptr, nullptr, &kana);
-        return *above + *below <= cellHeight && (letter <= 0 || kana <= 0 || kana == 2 * letter);
+        return letter <= 0 || kana <= 0 || kana == 2 * letter;
     };
-    int32_t above = 0;
-    int32_t below = 0;
-    int size = cellHeight;
-    if (fits(size, &above, &below)) {
-        while (size < cellHeight * 2 && fits(size + 1, &above, &below)) {
-            ++size;
-        }
-    } else {
-        while (size > 1 && !fits(size - 1, &above, &below)) {
-            --size;
-        }
-        --size;
-    }
-    if (size < 1 || !fits(size, &above, &below) || TTF_FontHeight(ttf) <= 0) {
-        return false;
-    }
-    // Spare rows go above and below the ink equally.
-    *baseline = above + (cellHeight - above - below) / 2;
-    return true;
+    int32_t size = 0;
+    return textSizeToCell(cellHeight, measure, &size, baseline) && TTF_FontHeight(ttf) > 0;
 }
 
 SharedFace* openFace(const FaceChoice& choice, int32_t cellHeight) {
@@ -479,10 +459,8 @@ struct GridCharacter {
     int32_t halves;
 };
 
-const CachedLine* composeLine(SharedFace* face, std::string key, const std::vector<GridCharacter>& characters) {
-    if (face->lines.size() >= LINE_CACHE_LIMIT) {
-        face->lines.clear();
-    }
+// The line cache makes room for the composed line as it stores it.
+const TextLine* composeLine(SharedFace* face, std::string key, const std::vector<GridCharacter>& characters) {
     struct Placed {
         const CachedGlyph* glyph;
         int32_t left;
@@ -500,11 +478,11 @@ const CachedLine* composeLine(SharedFace* face, std::string key, const std::vect
         }
         pen += advance;
     }
-    CachedLine line;
+    TextLine line;
     line.width = std::max(pen, right);
     line.coverage.assign(static_cast<size_t>(line.width) * static_cast<size_t>(face->cellHeight), 0);
     for (const Placed& p : placed) {
-        const CachedLine& g = p.glyph->line;
+        const TextLine& g = p.glyph->line;
         for (int32_t y = 0; y < face->cellHeight; ++y) {
             const uint8_t* source = g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
             uint8_t* target = line.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(line.width);
@@ -516,15 +494,14 @@ const CachedLine* composeLine(SharedFace* face, std::string key, const std::vect
             }
         }
     }
-    auto stored = face->lines.emplace(std::move(key), std::move(line));
-    return &stored.first->second;
+    return textLineCacheStore(&face->lines, std::move(key), std::move(line));
 }
 
-const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
+const TextLine* renderLine(SharedFace* face, const char* text, size_t length) {
     std::string key(text, length);
-    auto known = face->lines.find(key);
-    if (known != face->lines.end()) {
-        return &known->second;
+    const TextLine* known = textLineCacheFind(face->lines, key);
+    if (known != nullptr) {
+        return known;
     }
     roomForGlyphs(face, length);
     std::vector<GridCharacter> characters;
@@ -536,11 +513,11 @@ const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) 
 
 // UTF-8 lines (text that is not the game's) share the cache with the game's
 // lines under a key no Shift-JIS line has: it starts with a NUL byte.
-const CachedLine* renderUtf8Line(SharedFace* face, const std::string& utf8) {
+const TextLine* renderUtf8Line(SharedFace* face, const std::string& utf8) {
     std::string key = std::string(1, '\0') + utf8;
-    auto known = face->lines.find(key);
-    if (known != face->lines.end()) {
-        return &known->second;
+    const TextLine* known = textLineCacheFind(face->lines, key);
+    if (known != nullptr) {
+        return known;
     }
     roomForGlyphs(face, utf8.size());
     std::vector<GridCharacter> characters;
@@ -623,7 +600,7 @@ int platformTextRender(PlatformFont* font, const char* text, int32_t length, Pla
         return 0;
     }
     SharedFace* face = font->face;
-    const CachedLine* line = renderLine(face, text, textLength(text, length));
+    const TextLine* line = renderLine(face, text, textLength(text, length));
     if (line == nullptr) {
         return 0;
     }
@@ -652,7 +629,7 @@ int textRenderUtf8(PlatformFont* font, const std::string& utf8, PlatformTextMask
     if (rasterEnded || font == nullptr || font->face == nullptr) {
         return 0;
     }
-    const CachedLine* line = renderUtf8Line(font->face, utf8);
+    const TextLine* line = renderUtf8Line(font->face, utf8);
     if (line == nullptr) {
         return 0;
     }

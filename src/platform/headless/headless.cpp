@@ -1,21 +1,16 @@
 // The headless backend: a virtual clock, a queue of scripted events, timers
 // that come due against that clock, and a record of what the game asked of
 // the window (frames, message boxes, pop-ups, menu marks, full screen).
-// Dispatch order follows a desktop's: queued events first, then one pending
-// paint, then due timers (at most one pending per timer id).
+// Dispatch order follows a desktop's, kept by the shared event queue
+// (common/event_queue): queued events first, then one pending paint, then due
+// timers (at most one pending per timer id), all against the virtual clock.
+#include "platform/common/event_queue.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
 
-#include <algorithm>
-#include <deque>
 #include <map>
 
 namespace {
-
-struct Timer {
-    uint32_t period = 0;
-    uint32_t due = 0;
-};
 
 struct State {
     uint32_t clock = 0;
@@ -30,14 +25,6 @@ struct State {
     const PlatformMenu* menuBar = nullptr;
     bool menuBarAttached = false;
     std::map<int32_t, bool> checks;
-
-    std::deque<PlatformEvent> queue;
-    bool paintPending = false;
-    bool quitPosted = false;
-    int32_t exitCode = 0;
-
-    std::map<int32_t, Timer> timers;
-    std::vector<int32_t> pendingTimers; // ids in the order they came due
 
     HeadlessFrame frame;
     int64_t presents = 0;
@@ -55,27 +42,6 @@ struct State {
 
 State state;
 
-// Effective interval: a zero period would come due on every look.
-uint32_t interval(const Timer& timer) { return timer.period == 0 ? 1 : timer.period; }
-
-bool timerPending(int32_t id) {
-    return std::find(state.pendingTimers.begin(), state.pendingTimers.end(), id) != state.pendingTimers.end();
-}
-
-// Timers whose time has come get one pending event each; a timer that was
-// due several times over while nobody looked still gives only one.
-void collectDueTimers() {
-    for (auto& [id, timer] : state.timers) {
-        if (static_cast<int32_t>(state.clock - timer.due) < 0) {
-            continue;
-        }
-        if (!timerPending(id)) {
-            state.pendingTimers.push_back(id);
-        }
-        timer.due = state.clock + interval(timer);
-    }
-}
-
 int deliver(const PlatformEvent& event) {
     if (!state.windowExists || state.proc == nullptr) {
         return 1;
@@ -84,7 +50,7 @@ int deliver(const PlatformEvent& event) {
 }
 
 void deliverPaint() {
-    state.paintPending = false;
+    eventQueuePaintDelivered();
     PlatformEvent paint;
     paint.type = PLATFORM_EVENT_PAINT;
     deliver(paint);
@@ -99,7 +65,7 @@ void defaultProcessing(const PlatformEvent& event) {
 
 // A modal loop lets paint requests through as they come.
 void flushPaintWhileModal() {
-    if (state.paintPending && state.windowExists) {
+    if (eventQueuePaintPending() && state.windowExists) {
         deliverPaint();
     }
 }
@@ -110,6 +76,7 @@ void flushPaintWhileModal() {
 
 void headlessReset() {
     state = State{};
+    eventQueueReset();
     headlessAudioReset();
 }
 
@@ -118,40 +85,37 @@ void headlessAdvanceClock(uint32_t milliseconds) { state.clock += milliseconds; 
 void headlessSleepAdvancesClock(bool on) { state.sleepAdvances = on; }
 void headlessSetCalendarSeconds(int64_t seconds) { state.calendarSeconds = seconds; }
 
-void headlessPushEvent(const PlatformEvent& event) { state.queue.push_back(event); }
+void headlessPushEvent(const PlatformEvent& event) { eventQueuePushEvent(event); }
 
 void headlessPushKey(int32_t platformKey) {
     PlatformEvent event;
     event.type = PLATFORM_EVENT_KEY_DOWN;
     event.key = platformKey;
-    state.queue.push_back(event);
+    eventQueuePushEvent(event);
 }
 
 void headlessPushCharacter(int32_t codePoint) {
     PlatformEvent event;
     event.type = PLATFORM_EVENT_CHARACTER;
     event.character = codePoint;
-    state.queue.push_back(event);
+    eventQueuePushEvent(event);
 }
 
 void headlessPushCommand(int32_t command) {
     PlatformEvent event;
     event.type = PLATFORM_EVENT_COMMAND;
     event.command = command;
-    state.queue.push_back(event);
+    eventQueuePushEvent(event);
 }
 
-size_t headlessPendingEvents() { return state.queue.size(); }
+size_t headlessPendingEvents() { return eventQueueSize(); }
 
 const HeadlessFrame& headlessLastFrame() { return state.frame; }
 int64_t headlessPresentCount() { return state.presents; }
 int64_t headlessPaintRequests() { return state.paintRequests; }
 
-bool headlessTimerRunning(int32_t id) { return state.timers.count(id) != 0; }
-uint32_t headlessTimerPeriod(int32_t id) {
-    auto it = state.timers.find(id);
-    return it == state.timers.end() ? 0 : it->second.period;
-}
+bool headlessTimerRunning(int32_t id) { return eventQueueTimerRunning(id); }
+uint32_t headlessTimerPeriod(int32_t id) { return eventQueueTimerPeriod(id); }
 
 const std::vector<HeadlessMessageBox>& headlessMessageBoxes() { return state.messageBoxes; }
 void headlessDuringNextMessageBox(const std::vector<PlatformEvent>& events) { state.duringNextBox = events; }
@@ -219,9 +183,7 @@ void platformDestroyWindow() {
     destroy.type = PLATFORM_EVENT_DESTROY;
     deliver(destroy);
     // The window's timers and its paint request go with it.
-    state.timers.clear();
-    state.pendingTimers.clear();
-    state.paintPending = false;
+    eventQueueWindowGone();
     state.windowExists = false;
     state.windowShown = false;
     state.proc = nullptr;
@@ -230,15 +192,12 @@ void platformDestroyWindow() {
     state.destroying = false;
 }
 
-void platformPostQuit(int32_t exitCode) {
-    state.quitPosted = true;
-    state.exitCode = exitCode;
-}
+void platformPostQuit(int32_t exitCode) { eventQueuePostQuit(exitCode); }
 
 void platformInvalidate() {
     ++state.paintRequests;
     if (state.windowExists) {
-        state.paintPending = true;
+        eventQueueRequestPaint();
     }
 }
 
@@ -273,59 +232,41 @@ void platformPresent(const uint8_t* pixels, int32_t width, int32_t height, int32
 
 // ---------------------------------------------------------------- events
 
-int platformEventWaiting() {
-    collectDueTimers();
-    return state.quitPosted || !state.queue.empty() || (state.paintPending && state.windowExists) ||
-                   !state.pendingTimers.empty()
-               ? 1
-               : 0;
-}
+int platformEventWaiting() { return eventQueueWaiting(state.clock) ? 1 : 0; }
 
 int platformDispatchEvent(int32_t* exitCode) {
-    collectDueTimers();
-    if (state.quitPosted) {
-        state.quitPosted = false;
-        if (exitCode != nullptr) {
-            *exitCode = state.exitCode;
-        }
+    EventQueueEntry entry;
+    int32_t id = 0;
+    switch (eventQueueTake(state.clock, &entry, &id, exitCode)) {
+    case EVENT_QUEUE_QUIT:
         return -1;
-    }
-    PlatformEvent event;
-    if (!state.queue.empty()) {
-        event = state.queue.front();
-        state.queue.pop_front();
-    } else if (state.paintPending && state.windowExists) {
+    case EVENT_QUEUE_ENTRY:
+        if (deliver(entry.event) == 0) {
+            defaultProcessing(entry.event);
+        }
+        return 1;
+    case EVENT_QUEUE_PAINT:
         deliverPaint();
         return 1;
-    } else if (!state.pendingTimers.empty()) {
-        event.type = PLATFORM_EVENT_TIMER;
-        event.timerId = state.pendingTimers.front();
-        state.pendingTimers.erase(state.pendingTimers.begin());
-    } else {
+    case EVENT_QUEUE_TIMER: {
+        PlatformEvent timer;
+        timer.type = PLATFORM_EVENT_TIMER;
+        timer.timerId = id;
+        if (deliver(timer) == 0) {
+            defaultProcessing(timer);
+        }
+        return 1;
+    }
+    default:
         return 0;
     }
-    if (deliver(event) == 0) {
-        defaultProcessing(event);
-    }
-    return 1;
 }
 
 // ---------------------------------------------------------------- timers
 
-void platformSetTimer(int32_t id, uint32_t periodMilliseconds) {
-    Timer timer;
-    timer.period = periodMilliseconds;
-    timer.due = state.clock + interval(timer);
-    state.timers[id] = timer;
-    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
-                              state.pendingTimers.end());
-}
+void platformSetTimer(int32_t id, uint32_t periodMilliseconds) { eventQueueSetTimer(id, periodMilliseconds, state.clock); }
 
-void platformKillTimer(int32_t id) {
-    state.timers.erase(id);
-    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
-                              state.pendingTimers.end());
-}
+void platformKillTimer(int32_t id) { eventQueueKillTimer(id); }
 
 // ---------------------------------------------------------------- menus
 

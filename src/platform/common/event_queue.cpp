@@ -1,0 +1,161 @@
+// The shared event order of the backends (see event_queue.h).
+#include "platform/common/event_queue.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Timer {
+    uint32_t period = 0; // as given
+    uint32_t due = 0;
+};
+
+// A zero period would come due on every look.
+uint32_t interval(const Timer& timer) { return timer.period == 0 ? 1 : timer.period; }
+
+std::deque<EventQueueEntry> entries;
+std::map<int32_t, Timer> timers;
+std::vector<int32_t> dueTimers; // ids in the order they came due
+bool paintPending = false;
+bool quitPosted = false;
+int32_t quitCode = 0;
+
+void collectDue(uint32_t now) {
+    for (auto& [id, timer] : timers) {
+        // Unsigned clock: due when now is at or past the due time.
+        if (static_cast<int32_t>(now - timer.due) < 0) {
+            continue;
+        }
+        if (std::find(dueTimers.begin(), dueTimers.end(), id) == dueTimers.end()) {
+            dueTimers.push_back(id);
+        }
+        timer.due = now + interval(timer);
+    }
+}
+
+void forget(int32_t id) { dueTimers.erase(std::remove(dueTimers.begin(), dueTimers.end(), id), dueTimers.end()); }
+
+EventQueueNext takeTimer(int32_t* timerId) {
+    if (dueTimers.empty()) {
+        return EVENT_QUEUE_NONE;
+    }
+    if (timerId != nullptr) {
+        *timerId = dueTimers.front();
+    }
+    dueTimers.erase(dueTimers.begin());
+    return EVENT_QUEUE_TIMER;
+}
+
+} // namespace
+
+void eventQueueReset() {
+    entries.clear();
+    timers.clear();
+    dueTimers.clear();
+    paintPending = false;
+    quitPosted = false;
+    quitCode = 0;
+}
+
+void eventQueuePush(const EventQueueEntry& entry) { entries.push_back(entry); }
+
+void eventQueuePushEvent(const PlatformEvent& event) {
+    EventQueueEntry entry;
+    entry.event = event;
+    entries.push_back(entry);
+}
+
+bool eventQueueHasEntries() { return !entries.empty(); }
+
+size_t eventQueueSize() { return entries.size(); }
+
+void eventQueueRequestPaint() { paintPending = true; }
+
+bool eventQueuePaintPending() { return paintPending; }
+
+void eventQueuePaintDelivered() { paintPending = false; }
+
+void eventQueuePostQuit(int32_t exitCode) {
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+void eventQueueSetTimer(int32_t id, uint32_t period, uint32_t now) {
+    Timer timer;
+    timer.period = period;
+    timer.due = now + interval(timer);
+    timers[id] = timer;
+    forget(id);
+}
+
+void eventQueueKillTimer(int32_t id) {
+    timers.erase(id);
+    forget(id);
+}
+
+bool eventQueueTimerRunning(int32_t id) { return timers.count(id) != 0; }
+
+uint32_t eventQueueTimerPeriod(int32_t id) {
+    auto found = timers.find(id);
+    return found == timers.end() ? 0 : found->second.period;
+}
+
+void eventQueueWindowGone() {
+    timers.clear();
+    dueTimers.clear();
+    paintPending = false;
+}
+
+uint32_t eventQueueUntilNextTimer(uint32_t now, uint32_t limit) {
+    if (!dueTimers.empty()) {
+        return 0;
+    }
+    uint32_t best = limit;
+    for (const auto& [id, timer] : timers) {
+        const int32_t left = static_cast<int32_t>(timer.due - now);
+        best = std::min<uint32_t>(best, left <= 0 ? 0 : static_cast<uint32_t>(left));
+    }
+    return best;
+}
+
+// Both look at the timers first, so that a timer's next due time counts
+// from the first look that found it due.
+bool eventQueueWaiting(uint32_t now) {
+    collectDue(now);
+    return quitPosted || !entries.empty() || paintPending || !dueTimers.empty();
+}
+
+EventQueueNext eventQueueTake(uint32_t now, EventQueueEntry* entry, int32_t* timerId, int32_t* exitCode) {
+    collectDue(now);
+    if (quitPosted) {
+        quitPosted = false;
+        if (exitCode != nullptr) {
+            *exitCode = quitCode;
+        }
+        return EVENT_QUEUE_QUIT;
+    }
+    if (!entries.empty()) {
+        if (entry != nullptr) {
+            *entry = entries.front();
+        }
+        entries.pop_front();
+        return EVENT_QUEUE_ENTRY;
+    }
+    if (paintPending) {
+        paintPending = false;
+        return EVENT_QUEUE_PAINT;
+    }
+    return takeTimer(timerId);
+}
+
+EventQueueNext eventQueueTakeModal(uint32_t now, int32_t* timerId) {
+    if (paintPending) {
+        paintPending = false;
+        return EVENT_QUEUE_PAINT;
+    }
+    collectDue(now);
+    return takeTimer(timerId);
+}

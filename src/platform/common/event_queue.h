@@ -1,0 +1,63 @@
+#pragma once
+// The event order every backend keeps, written once: queued events first (in
+// the order they came), then one pending paint (several requests give one),
+// then the timers that have come due (one entry per id however late it is),
+// and the quit request before everything once it is posted. A backend feeds
+// it from its system and delivers what it hands out; the clock is the
+// backend's own, passed in.
+
+#include "platform/platform.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// One queued entry: an event for the window procedure, or (when `action` is
+// not 0) something the backend itself does at that place in the order, such
+// as opening a menu the player clicked.
+struct EventQueueEntry {
+    PlatformEvent event;
+    int32_t action = 0;
+    int32_t argument = 0;
+    bool flag = false;
+};
+
+enum EventQueueNext : int32_t {
+    EVENT_QUEUE_NONE = 0,
+    EVENT_QUEUE_ENTRY, // *entry holds the next queued entry
+    EVENT_QUEUE_PAINT, // deliver one paint
+    EVENT_QUEUE_TIMER, // deliver a timer event for *timerId
+    EVENT_QUEUE_QUIT,  // the quit request: *exitCode
+};
+
+void eventQueueReset();
+void eventQueuePush(const EventQueueEntry& entry);
+void eventQueuePushEvent(const PlatformEvent& event);
+bool eventQueueHasEntries();
+size_t eventQueueSize();
+void eventQueueRequestPaint();
+bool eventQueuePaintPending();
+// A paint was delivered outside the order (a repaint now, a modal loop): it
+// answers the pending request too.
+void eventQueuePaintDelivered();
+void eventQueuePostQuit(int32_t exitCode);
+
+// Starting a timer that runs restarts it; a period of 0 counts as 1 ms.
+void eventQueueSetTimer(int32_t id, uint32_t period, uint32_t now);
+void eventQueueKillTimer(int32_t id);
+bool eventQueueTimerRunning(int32_t id);
+// The period a running timer was given (0 when none runs).
+uint32_t eventQueueTimerPeriod(int32_t id);
+// The window is gone: its timers and its paint request go with it (queued
+// entries and the quit request stay).
+void eventQueueWindowGone();
+// Milliseconds until the next timer is due (0 when one is), at most `limit`.
+uint32_t eventQueueUntilNextTimer(uint32_t now, uint32_t limit);
+
+// True when something waits (an entry, a paint, a due timer, the quit request).
+bool eventQueueWaiting(uint32_t now);
+// Takes the next thing to deliver, in the order above.
+EventQueueNext eventQueueTake(uint32_t now, EventQueueEntry* entry, int32_t* timerId, int32_t* exitCode);
+// What is left once the paint and the entries are taken: the due timers only
+// (the modal loops of menus and message boxes, where only paint and timer
+// events reach the window procedure).
+EventQueueNext eventQueueTakeModal(uint32_t now, int32_t* timerId);

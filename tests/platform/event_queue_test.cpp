@@ -1,0 +1,111 @@
+// The event order every backend shares (platform/common/event_queue): queued
+// entries first, then one paint, then the due timers one per id; the quit
+// request before all; the wrapping clock.
+#include "platform/common/event_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Taken {
+    EventQueueNext next;
+    int32_t detail; // the key of an entry, the id of a timer, the quit code
+};
+
+std::vector<Taken> drain(uint32_t now) {
+    std::vector<Taken> out;
+    for (;;) {
+        EventQueueEntry entry;
+        int32_t id = 0;
+        int32_t code = 0;
+        const EventQueueNext next = eventQueueTake(now, &entry, &id, &code);
+        if (next == EVENT_QUEUE_NONE) {
+            return out;
+        }
+        const int32_t detail = next == EVENT_QUEUE_ENTRY ? entry.event.key : next == EVENT_QUEUE_TIMER ? id : code;
+        out.push_back({next, detail});
+    }
+}
+
+PlatformEvent keyEvent(int32_t key) {
+    PlatformEvent event;
+    event.type = PLATFORM_EVENT_KEY_DOWN;
+    event.key = key;
+    return event;
+}
+
+class EventQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override { eventQueueReset(); }
+    void TearDown() override { eventQueueReset(); }
+};
+
+} // namespace
+
+TEST_F(EventQueueTest, EntriesThenOnePaintThenDueTimers) {
+    eventQueueSetTimer(7, 50, 1000);
+    eventQueueSetTimer(3, 20, 1000);
+    eventQueueRequestPaint();
+    eventQueuePushEvent(keyEvent(PLATFORM_KEY_UP));
+    eventQueueRequestPaint();
+    eventQueuePushEvent(keyEvent(PLATFORM_KEY_DOWN));
+    const std::vector<Taken> taken = drain(1100);
+    ASSERT_EQ(taken.size(), 5u);
+    EXPECT_EQ(taken[0].next, EVENT_QUEUE_ENTRY);
+    EXPECT_EQ(taken[0].detail, PLATFORM_KEY_UP);
+    EXPECT_EQ(taken[1].detail, PLATFORM_KEY_DOWN);
+    EXPECT_EQ(taken[2].next, EVENT_QUEUE_PAINT);
+    EXPECT_EQ(taken[3].next, EVENT_QUEUE_TIMER);
+    EXPECT_EQ(taken[4].next, EVENT_QUEUE_TIMER);
+    // Both came due; ids in the table's order, each once however late.
+    EXPECT_EQ(taken[3].detail + taken[4].detail, 10);
+    EXPECT_FALSE(eventQueueWaiting(1100));
+}
+
+TEST_F(EventQueueTest, TimersComeDueByTheWrappingClock) {
+    const uint32_t start = 0xFFFFFFF0u;
+    eventQueueSetTimer(1, 50, start);
+    EXPECT_FALSE(eventQueueWaiting(start + 49));
+    EXPECT_EQ(eventQueueUntilNextTimer(start + 10, 1000), 40u);
+    EXPECT_TRUE(eventQueueWaiting(start + 50)); // past the wrap
+    EXPECT_EQ(drain(start + 50).size(), 1u);
+    // The next one is a period later.
+    EXPECT_FALSE(eventQueueWaiting(start + 99));
+    EXPECT_TRUE(eventQueueWaiting(start + 100));
+}
+
+TEST_F(EventQueueTest, RestartingOrKillingATimerDropsItsDueEntry) {
+    eventQueueSetTimer(1, 10, 0);
+    EXPECT_TRUE(eventQueueWaiting(20));
+    eventQueueSetTimer(1, 30, 20); // restarted: due at 50
+    EXPECT_TRUE(drain(25).empty());
+    EXPECT_EQ(drain(50).size(), 1u);
+    EXPECT_TRUE(eventQueueWaiting(80));
+    eventQueueKillTimer(1);
+    EXPECT_FALSE(eventQueueTimerRunning(1));
+    EXPECT_TRUE(drain(200).empty());
+    // A period of 0 counts as 1 ms.
+    eventQueueSetTimer(2, 0, 0);
+    EXPECT_FALSE(eventQueueWaiting(0));
+    EXPECT_TRUE(eventQueueWaiting(1));
+}
+
+TEST_F(EventQueueTest, QuitComesFirstAndModalLoopsTakeOnlyPaintAndTimers) {
+    eventQueuePushEvent(keyEvent(PLATFORM_KEY_RETURN));
+    eventQueueRequestPaint();
+    eventQueueSetTimer(4, 10, 0);
+    int32_t id = 0;
+    EXPECT_EQ(eventQueueTakeModal(10, &id), EVENT_QUEUE_PAINT);
+    EXPECT_EQ(eventQueueTakeModal(10, &id), EVENT_QUEUE_TIMER);
+    EXPECT_EQ(id, 4);
+    EXPECT_EQ(eventQueueTakeModal(10, &id), EVENT_QUEUE_NONE);
+    EXPECT_TRUE(eventQueueHasEntries()); // the key waits for the frame loop
+    eventQueuePostQuit(3);
+    const std::vector<Taken> taken = drain(10);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].next, EVENT_QUEUE_QUIT);
+    EXPECT_EQ(taken[0].detail, 3);
+    EXPECT_EQ(taken[1].next, EVENT_QUEUE_ENTRY);
+}
