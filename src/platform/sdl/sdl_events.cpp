@@ -316,6 +316,20 @@ void translate(const SDL_Event& e) {
     }
 }
 
+namespace {
+
+// SDL reads the display connection when pumped; an idle tick pumps only when
+// something may have come (sdl_wait.cpp). SDL's own queue is still looked at
+// every time: events are pushed onto it without a pump too.
+void pumpSdlWhenDue() {
+    if (sdlPumpDue()) {
+        SDL_PumpEvents();
+        sdlPumped();
+    }
+}
+
+} // namespace
+
 // Moves SDL's events into the queue until one gives something to dispatch,
 // so that a menu opened by a click sees the events after the click itself.
 void fetchFromSdl() {
@@ -326,7 +340,7 @@ void fetchFromSdl() {
     if (!state.queue.empty() || !state.initialised) {
         return;
     }
-    SDL_PumpEvents();
+    pumpSdlWhenDue();
     SDL_Event e;
     while (state.queue.empty() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         translate(e);
@@ -412,6 +426,8 @@ int platformDispatchEvent(int32_t* exitCode) {
     }
     fetchFromSdl();
     collectDueTimers();
+    // While events come, SDL is pumped on every look at the queue.
+    sdlPumpSoon();
     if (!state.queue.empty()) {
         Queued queued = state.queue.front();
         state.queue.pop_front();
