@@ -169,8 +169,12 @@ floor="$(dirname "$xprobe")/../../bench/sleep_floor"
 for round in $(seq "$idle_rounds"); do
   floor_pids=()
   if [[ -n "$floor" ]]; then
-    "$floor" "$idle_seconds" relative >"$work/floor_relative" & floor_pids+=($!)
-    "$floor" "$idle_seconds" absolute >"$work/floor_absolute" & floor_pids+=($!)
+    # Under the same perf counting as the game's main thread when it is counted.
+    counted=()
+    [[ "$have_perf" -eq 1 ]] && counted=(perf stat -x, -e syscalls:sys_enter_clock_nanosleep,syscalls:sys_enter_nanosleep
+                                         -o /dev/null --)
+    "${counted[@]}" "$floor" "$idle_seconds" relative >"$work/floor_relative" & floor_pids+=($!)
+    "${counted[@]}" "$floor" "$idle_seconds" absolute >"$work/floor_absolute" & floor_pids+=($!)
   fi
   thread_times | sort >"$work/before"
   t0="$(now_ns)"

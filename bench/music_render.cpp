@@ -2,8 +2,8 @@
 // rendered offline with the SoundFont the game finds first, the way the game
 // used to (FluidSynth at the output rate, reverb and chorus on) as the
 // reference, and with each candidate: the synthesizer at half the rate with
-// its samples doubled by the game's own filter (what the game does now), and
-// reverb and chorus off at either rate. For each: the processor time per
+// its samples doubled by the game's own filter, and reverb and chorus off at
+// either rate (the game now: half the rate, no reverb or chorus). For each: the processor time per
 // second of music, the RMS level, and the level in octave bands (Welch power
 // spectrum, 8192-point Hann frames) beside the reference's.
 //

@@ -8,9 +8,10 @@
 // Music: one FluidSynth synthesizer with a General MIDI SoundFont lives from
 // platformMusicInit to platformMusicShutdown and renders into the mixer's
 // music hook; a song is a FluidSynth player on the bytes of the MIDI file,
-// repeating at its end. The synthesizer runs at half the device's rate and
-// the hook doubles its samples (sdl_music_rate.h): the music costs half the
-// processor and sounds the same. The hook runs on the audio thread, so
+// repeating at its end. The synthesizer runs at half the device's rate, its
+// samples doubled in the hook (sdl_music_rate.h), without reverb and chorus:
+// the music costs well under half the processor it did and sounds the same
+// (bench/README.md compares them). The hook runs on the audio thread, so
 // everything it touches is guarded by musicLock.
 //
 // Without an audio device the game goes on in silence: effects are dropped and
@@ -255,6 +256,11 @@ int platformMusicInit() {
                           static_cast<double>(halved ? deviceFrequency / 2 : deviceFrequency));
     fluid_settings_setnum(settings, "synth.gain", MUSIC_GAIN);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    // The songs' reverb and chorus add next to nothing to what is heard (every
+    // octave band of the title song within 0.1 dB, bench/README.md) and cost a
+    // quarter of the synthesis.
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
     // The player follows the samples rendered, so songs keep time with the output.
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_synth_t* synth = new_fluid_synth(settings);

@@ -319,13 +319,15 @@ void translate(const SDL_Event& e) {
 namespace {
 
 // SDL reads the display connection when pumped; an idle tick pumps only when
-// something may have come (sdl_wait.cpp). SDL's own queue is still looked at
-// every time: events are pushed onto it without a pump too.
-void pumpSdlWhenDue() {
+// something may have come (sdl_wait.cpp). True when SDL's queue may hold
+// events: after a pump, or when one was pushed since it was last found empty.
+bool pumpSdlWhenDue() {
     if (sdlPumpDue()) {
         SDL_PumpEvents();
         sdlPumped();
+        return true;
     }
+    return sdlQueueTouched();
 }
 
 } // namespace
@@ -340,11 +342,17 @@ void fetchFromSdl() {
     if (!state.queue.empty() || !state.initialised) {
         return;
     }
-    pumpSdlWhenDue();
+    if (!pumpSdlWhenDue()) {
+        return;
+    }
     SDL_Event e;
-    while (state.queue.empty() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    while (state.queue.empty()) {
+        if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
+            return;
+        }
         translate(e);
     }
+    sdlQueueLeftHolding();
 }
 
 // What a desktop does with an event the procedure left to it.

@@ -13,7 +13,8 @@
 // when the last pump is SDL_PUMP_AT_LEAST_MS old. The
 // watcher costs nothing while nothing comes, and a key is pumped on the
 // first tick after it arrives, as before. Without X11 (Wayland) SDL is
-// pumped on every tick.
+// pumped on every tick. SDL's own queue is looked at when a pump or anyone
+// else has pushed an event onto it (an event watch tells).
 #include "platform/sdl/sdl_window_state.h"
 
 #include <SDL2/SDL_syswm.h>
@@ -54,6 +55,16 @@ int64_t deadline = 0; // the end of the current millisecond of the rhythm
 int64_t lastPump = 0; // when SDL's events were last pumped
 bool pumpSoon = true; // something talked to the display since the last pump
 
+// Raised by every event pushed onto SDL's queue (by a pump, by the backend
+// itself, by another thread), lowered when the queue is looked at.
+std::atomic<bool> queueTouched{true};
+bool queueWatched = false;
+
+int noteQueued(void*, SDL_Event*) {
+    queueTouched.store(true, std::memory_order_release);
+    return 1;
+}
+
 #ifdef TAVINE_WAIT_ON_X11
 // The watcher of the display connection (one for the process: the
 // connection lives from SDL's start to its end, whatever windows come).
@@ -70,7 +81,10 @@ struct Watcher {
     bool stop = false;
 };
 
-Watcher watcher;
+// Never destroyed: a process that ends without shutting the backend down
+// (Xlib ends it when the connection breaks) must not stop on a watcher still
+// running.
+Watcher& watcher = *new Watcher;
 
 void watch(int connection) {
     for (;;) {
@@ -151,6 +165,17 @@ void sdlPumped() {
 
 void sdlPumpSoon() { pumpSoon = true; }
 
+bool sdlQueueTouched() {
+    if (!queueWatched) {
+        SDL_AddEventWatch(noteQueued, nullptr);
+        queueWatched = true;
+        return true;
+    }
+    return queueTouched.exchange(false, std::memory_order_acq_rel);
+}
+
+void sdlQueueLeftHolding() { queueTouched.store(true, std::memory_order_release); }
+
 void sdlWaitTick(uint32_t milliseconds) {
     const int64_t now = monotonicNow();
     const int64_t step = int64_t(milliseconds) * 1000000;
@@ -190,6 +215,11 @@ void sdlWaitEnd() {
     watcher.running.store(false);
     watcher.generation = 0;
 #endif
+    if (queueWatched) {
+        SDL_DelEventWatch(noteQueued, nullptr);
+        queueWatched = false;
+    }
+    queueTouched.store(true);
     pumpSoon = true;
     lastPump = 0;
     deadline = 0;

@@ -125,6 +125,10 @@ void sdlWaitEnd();
 // Something talked to the display (its reply may have brought events): pump
 // on the next look at the queue.
 void sdlPumpSoon();
+// Whether an event was pushed onto SDL's queue since the last call; and
+// that the queue was left holding events.
+bool sdlQueueTouched();
+void sdlQueueLeftHolding();
 
 // Input (sdl_events.cpp).
 bool isAlt(SDL_Keycode key);
