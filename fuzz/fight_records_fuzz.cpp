@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t againLength = 0;
         check(std::string(recordBookText(again, &againLength)) == first, "text changed on a second round");
         check(recordBookCount(again) == recordBookCount(book), "entry count changed");
+        check(recordBookRecentKeysCount(again) == recordBookRecentKeysCount(book), "last fights' counts changed");
     } else {
         check(recordBookCount(book) == 0, "a refused text left entries");
     }
@@ -87,11 +88,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     figures.keysAccepted = static_cast<int32_t>(size);
     figures.timedKeys = static_cast<int32_t>(size);
     figures.typingMilliseconds = 1000;
+    // Its keys and units from the input's first bytes.
+    for (size_t i = 0; i + 1 < size && i < 32; i += 2) {
+        keyTallyAddKey(&figures.keys, data[i], data[i + 1] & 7, data[i + 1] >> 5);
+        const char unit[3] = {static_cast<char>(data[i] | 0x80), static_cast<char>(data[i + 1] | 0x40), '\0'};
+        keyTallyAddUnit(&figures.keys, unit, data[i] & 3, data[i + 1] & 3);
+    }
     const int32_t before = recordBookCount(again);
+    auto fuzzFights = [](const RecordBook* b) {
+        for (int32_t i = 0; i < recordBookCount(b); ++i) {
+            const RecordEntry* e = recordBookEntry(b, i);
+            if (e->mode == RECORD_MODE_TRAINING && std::string(e->opponent) == "fuzz") {
+                return e->wins + e->losses;
+            }
+        }
+        return 0;
+    };
+    const int32_t fuzzBefore = fuzzFights(again);
     recordFight("fuzz", RECORD_MODE_TRAINING, &figures, static_cast<int>(size & 1));
     const int32_t after = loadRecords(book, nullptr, 0);
     check(after == RECORDS_LOADED, "recording left a file that does not read");
     check(recordBookCount(book) >= before, "entries lost by recording");
+    // A fight that was kept has its counts as the book's newest.
+    const int32_t recent = recordBookRecentKeysCount(book);
+    if (fuzzFights(book) > fuzzBefore) {
+        check(recent >= 1 && recent <= RECORD_RECENT, "the fight's counts were not kept");
+        const KeyTally* newest = recordBookRecentKeys(book, recent - 1, nullptr);
+        for (int32_t k = 32; k <= 126; ++k) {
+            check(newest->keys[k].typed == figures.keys.keys[k].typed &&
+                      newest->keys[k].missed == figures.keys.keys[k].missed,
+                  "the fight's key counts changed");
+        }
+        check(newest->unitCount <= figures.keys.unitCount, "units the fight did not have");
+    }
     if (loaded == RECORDS_SET_ASIDE) {
         check(readFile(aside) == original, "the set-aside file was overwritten");
     }

@@ -21,6 +21,7 @@ constexpr int32_t BATTLE_START_DEFENSE = 20;
 constexpr int32_t BATTLE_START_LIFE = 14;
 constexpr int32_t BATTLE_START_SPEED = 20;
 constexpr int32_t BATTLE_START_PLAYER_TIME = 20;
+constexpr int32_t BATTLE_WORD_LIMIT = 1000;
 
 int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 int32_t wrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
@@ -86,6 +87,48 @@ void countWordEnd(Battle* battle, bool finished) {
     f.wordClean = 1;
 }
 
+// The unit the player is on and the key the guide asks for, taken before a
+// key goes to the matcher, so that a miss is counted against them.
+struct KeyContext {
+    char unit[KEY_TALLY_UNIT_SIZE];
+    int32_t expected;
+    int32_t position;
+    int32_t misses;
+};
+
+KeyContext keyContextOf(const TypingMatcher* matcher) {
+    KeyContext context{};
+    context.position = matcher->position;
+    context.misses = matcher->misses;
+    context.expected = static_cast<unsigned char>(matcher->guide != nullptr ? matcher->guide[0] : 0);
+    if (matcher->candidateCount > 0) {
+        std::memcpy(context.unit, matcher->candidatePieces[0], KEY_TALLY_UNIT_SIZE - 1);
+    } else if (matcher->reading[context.position] != '\0' && matcher->reading[context.position + 1] != '\0') {
+        // A kana the table lacks: the miss goes to that kana alone.
+        std::memcpy(context.unit, matcher->reading + context.position, 2);
+    }
+    return context;
+}
+
+void countUnits(Battle* battle, const KeyContext& before, int32_t code, int result) {
+    const TypingMatcher* matcher = battle->matcher;
+    KeyTally& tally = battle->figures.keys;
+    if (result < 0) {
+        if (matcher->misses > before.misses) {
+            keyTallyAddUnit(&tally, before.unit, 0, 1);
+            keyTallyAddKey(&tally, before.expected, 0, 1);
+        }
+        return;
+    }
+    keyTallyAddKey(&tally, code, 1, 0);
+    const int32_t length = matcher->position - before.position;
+    if (length > 0 && length < KEY_TALLY_UNIT_SIZE) {
+        char unit[KEY_TALLY_UNIT_SIZE] = {};
+        std::memcpy(unit, matcher->reading + before.position, static_cast<size_t>(length));
+        keyTallyAddUnit(&tally, unit, 1, 0);
+    }
+}
+
 void takeHit(Battle* battle, int32_t side) {
     FighterProfile& profile = battle->profiles[side];
     profile.hitPoints = wrapSub(profile.hitPoints, battleDamageTo(battle, side));
@@ -94,6 +137,10 @@ void takeHit(Battle* battle, int32_t side) {
 } // namespace
 
 Battle* battleCreate(const char* playerFile, const char* opponentFile) {
+    return battleCreateWithWords(playerFile, opponentFile, nullptr);
+}
+
+Battle* battleCreateWithWords(const char* playerFile, const char* opponentFile, const BattleWords* words) {
     auto* battle = static_cast<Battle*>(std::calloc(1, sizeof(Battle)));
     if (battle == nullptr) {
         return nullptr;
@@ -109,9 +156,28 @@ Battle* battleCreate(const char* playerFile, const char* opponentFile) {
     battle->profiles[BATTLE_PLAYER].time = BATTLE_START_PLAYER_TIME;
 
     loadFighterFile(playerFile, &battle->profiles[BATTLE_PLAYER], nullptr);
-    FighterWordTarget words{battle->displayTexts, battle->readings, 0};
-    loadFighterFile(opponentFile, &battle->profiles[BATTLE_OPPONENT], &words);
-    battle->wordCount = words.count;
+    if (words == nullptr) {
+        FighterWordTarget target{battle->displayTexts, battle->readings, 0};
+        loadFighterFile(opponentFile, &battle->profiles[BATTLE_OPPONENT], &target);
+        battle->wordCount = target.count;
+    } else {
+        loadFighterFile(opponentFile, &battle->profiles[BATTLE_OPPONENT], nullptr);
+        for (int32_t i = 0; i < words->count && battle->wordCount < BATTLE_WORD_LIMIT; ++i) {
+            const char* text = words->displayTexts != nullptr ? words->displayTexts[i] : nullptr;
+            const char* reading = words->readings != nullptr ? words->readings[i] : nullptr;
+            if (text == nullptr || reading == nullptr) {
+                continue;
+            }
+            // Both lists take the word, or neither, so that they stay in step.
+            if (wordListAdd(battle->displayTexts, text) == 0) {
+                break;
+            }
+            if (wordListAdd(battle->readings, reading) == 0) {
+                break;
+            }
+            ++battle->wordCount;
+        }
+    }
 
     battle->wordStart = 0;
     battle->perfectStreak = 0;
@@ -206,7 +272,12 @@ int battleTick(Battle* battle, int32_t code) {
     }
 
     // A word that cannot be typed takes every key as a miss.
-    const int result = battle->matcher != nullptr ? typingMatcherKey(battle->matcher, code) : -1;
+    int result = -1;
+    if (battle->matcher != nullptr) {
+        const KeyContext before = keyContextOf(battle->matcher);
+        result = typingMatcherKey(battle->matcher, code);
+        countUnits(battle, before, code, result);
+    }
     countKey(battle, result >= 0);
     if (result == 0) {
         countWordEnd(battle, true);

@@ -5,6 +5,7 @@
 // perfect words in a row hit twice. The battle scene ticks it once a frame.
 
 #include "battle/fighter.h"
+#include "battle/key_tally.h"
 #include "typing/typing_matcher.h"
 #include "typing/word_list.h"
 
@@ -43,6 +44,9 @@ struct BattleFigures {
     int32_t wordKeys;        // keys typed into the current word
     int32_t wordClean;       // 1 while the current word has had no wrong key
     uint32_t lastKeyTime;    // clock of the current word's last key
+    // Per key the guide asked for and per kana unit: units typed to their end
+    // and accepted keys, and misses (a run of wrong keys is one, as the rules count).
+    KeyTally keys;
 };
 
 struct Battle {
@@ -62,6 +66,16 @@ struct Battle {
 
 // Both names are members of "ta". Null when memory runs out.
 Battle* battleCreate(const char* playerFile, const char* opponentFile);
+// Words that stand in for the opponent's own (the drill's, the player's own
+// words): `count` display texts and readings, Shift-JIS, copied.
+struct BattleWords {
+    int32_t count;
+    const char* const* displayTexts;
+    const char* const* readings;
+};
+// As battleCreate, with the given words (at most 1000 are taken) in place of
+// the opponent file's word lines; null words are the opponent's own.
+Battle* battleCreateWithWords(const char* playerFile, const char* opponentFile, const BattleWords* words);
 // Chooses the next word at random and gives it its time allowance. An
 // opponent without words (or a word whose matcher cannot be made) gives an
 // empty word with no time: it cannot be typed, and the opponent hits.

@@ -397,6 +397,10 @@ void releaseScene(BattleScene* scene) {
 } // namespace
 
 BattleScene* battleSceneCreate(const char* playerFile, const char* opponentFile) {
+    return battleSceneCreateWithWords(playerFile, opponentFile, nullptr);
+}
+
+BattleScene* battleSceneCreateWithWords(const char* playerFile, const char* opponentFile, const BattleWords* words) {
     // Zero-filled: empty sound slots and no surfaces yet.
     auto* scene = static_cast<BattleScene*>(std::calloc(1, sizeof(BattleScene)));
     if (scene == nullptr) {
@@ -416,7 +420,7 @@ BattleScene* battleSceneCreate(const char* playerFile, const char* opponentFile)
     surfaceClear(scene->screen);
     surfaceSetFont(scene->screen, FONT_HEIGHT);
 
-    scene->battle = battleCreate(playerFile, opponentFile);
+    scene->battle = battleCreateWithWords(playerFile, opponentFile, words);
     if (scene->battle == nullptr) {
         releaseScene(scene);
         return nullptr;

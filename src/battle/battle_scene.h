@@ -2,6 +2,7 @@
 // A fight on screen: frame, name plates, portraits with winks, hit-point
 // icons, time bar, word and guide, hit animations and sounds.
 
+#include "battle/battle.h"
 #include "graphics/surface.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ constexpr int32_t BATTLE_SCENE_BEST_ACCURACY = 2;
 
 // Null when the scene, its battle, the screen or the frame cannot be made.
 BattleScene* battleSceneCreate(const char* playerFile, const char* opponentFile);
+// As battleSceneCreate, the opponent fighting with the given words (battleCreateWithWords).
+BattleScene* battleSceneCreateWithWords(const char* playerFile, const char* opponentFile, const BattleWords* words);
 // 1 while the scene runs, 0 once it has finished.
 int battleSceneTick(BattleScene* scene, int32_t code);
 int battleSceneWon(const BattleScene* scene);

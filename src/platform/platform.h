@@ -222,6 +222,11 @@ int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length);
 // The mask's height is the font's cell height. Free it with platformTextMaskFree.
 int platformTextRender(PlatformFont* font, const char* text, int32_t length, PlatformTextMask* mask);
 void platformTextMaskFree(PlatformTextMask* mask);
+// UTF-8 text (the player's own files) to the game's Shift-JIS (CP932): the
+// number of bytes written to `out`, a NUL after them when there is room; -1
+// when the text is not UTF-8, holds a character that CP932 has no code for
+// (none is ever replaced by a look-alike), or does not fit in `capacity`.
+int32_t platformUtf8ToCp932(const char* utf8, size_t length, char* out, size_t capacity);
 
 // ---------------------------------------------------------------- sound effects
 

@@ -16,15 +16,23 @@
 #include <system_error>
 #include <vector>
 
+struct RecentKeys {
+    int32_t number;
+    KeyTally keys;
+};
+
 struct RecordBook {
     std::vector<RecordEntry> entries;
     int32_t lastNumber = 0;
+    KeyTally keys{};
+    std::vector<RecentKeys> recentKeys; // oldest first, at most RECORD_RECENT
     std::string text;
 };
 
 namespace {
 
-constexpr const char* HEADER = "tavine records 1";
+constexpr const char* HEADER_1 = "tavine records 1";
+constexpr const char* HEADER = "tavine records 2";
 constexpr const char* MODE_NAMES[RECORD_MODE_COUNT] = {"story", "training", "extras", "staff"};
 constexpr size_t FILE_LIMIT = 4 * 1024 * 1024;
 constexpr int32_t SET_ASIDE_TRIES = 99;
@@ -159,13 +167,69 @@ RecordEntry* findEntry(RecordBook* book, const char* opponent, int32_t mode) {
     return nullptr;
 }
 
-bool parseLine(RecordBook* book, const std::string& line, RecordEntry** current) {
+// The scope of a key or unit line: the total, or one of the last fights.
+KeyTally* scopeOf(RecordBook* book, const std::string& token) {
+    if (token == "all") {
+        return &book->keys;
+    }
+    int32_t number = 0;
+    if (!parseCount(token, &number)) {
+        return nullptr;
+    }
+    for (RecentKeys& r : book->recentKeys) {
+        if (r.number == number) {
+            return &r.keys;
+        }
+    }
+    return nullptr;
+}
+
+// The lines that only the second version has.
+bool parseKeyLine(RecordBook* book, const std::vector<std::string>& t) {
+    if (t[0] == "recent" && t.size() == 2) {
+        int32_t number = 0;
+        if (!parseCount(t[1], &number) || number == 0 || book->recentKeys.size() >= static_cast<size_t>(RECORD_RECENT) ||
+            (!book->recentKeys.empty() && book->recentKeys.back().number >= number)) {
+            return false;
+        }
+        book->recentKeys.emplace_back();
+        book->recentKeys.back().number = number;
+        keyTallyClear(&book->recentKeys.back().keys);
+        return true;
+    }
+    if ((t[0] == "key" || t[0] == "unit") && t.size() == 5) {
+        KeyTally* scope = scopeOf(book, t[1]);
+        char name[RECORD_NAME_SIZE];
+        int32_t typed = 0;
+        int32_t missed = 0;
+        if (scope == nullptr || !decodeName(t[2], name) || !parseCount(t[3], &typed) || !parseCount(t[4], &missed)) {
+            return false;
+        }
+        if (t[0] == "key") {
+            const auto key = static_cast<unsigned char>(name[0]);
+            if (name[1] != '\0' || key < 32 || key > 126 || scope->keys[key].typed + scope->keys[key].missed != 0) {
+                return false;
+            }
+            keyTallyAddKey(scope, key, typed, missed);
+            return true;
+        }
+        return keyTallyFindUnit(scope, name) == nullptr && keyTallyAddUnit(scope, name, typed, missed) == 1;
+    }
+    return false;
+}
+
+bool parseLine(RecordBook* book, const std::string& line, RecordEntry** current, bool second, bool* item) {
+    *item = false;
     const std::vector<std::string> t = splitTokens(line);
     if (t.empty()) {
         return true;
     }
     if (t[0][0] == '#') {
         return true;
+    }
+    *item = true;
+    if (second && (t[0] == "recent" || t[0] == "key" || t[0] == "unit")) {
+        return parseKeyLine(book, t);
     }
     if (t[0] == "best" && t.size() == 7) {
         RecordEntry entry{};
@@ -283,6 +347,8 @@ void recordBookClear(RecordBook* book) {
     if (book != nullptr) {
         book->entries.clear();
         book->lastNumber = 0;
+        keyTallyClear(&book->keys);
+        book->recentKeys.clear();
     }
 }
 
@@ -326,15 +392,42 @@ int recordBookParse(RecordBook* book, const char* text, size_t size) {
             l.pop_back();
         }
     }
-    if (lines.empty() || lines[0] != HEADER) {
+    if (lines.empty() || (lines[0] != HEADER && lines[0] != HEADER_1)) {
         return 0;
     }
+    const bool second = lines[0] == HEADER;
+    // The second version ends in "end ITEMS": its last line that is neither empty nor a comment.
+    size_t last = lines.size();
+    int32_t items = 0;
+    if (second) {
+        auto blank = [](const std::string& l) {
+            const std::vector<std::string> t = splitTokens(l);
+            return t.empty() || t[0][0] == '#';
+        };
+        while (last > 1 && blank(lines[last - 1])) {
+            --last;
+        }
+        const std::vector<std::string> t = last > 1 ? splitTokens(lines[last - 1]) : std::vector<std::string>{};
+        if (t.size() != 2 || t[0] != "end" || !parseCount(t[1], &items)) {
+            return 0;
+        }
+        --last;
+    }
+    int32_t counted = 0;
     RecordEntry* current = nullptr;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        if (!parseLine(book, lines[i], &current)) {
+    for (size_t i = 1; i < last; ++i) {
+        bool item = false;
+        if (!parseLine(book, lines[i], &current, second, &item)) {
             recordBookClear(book);
             return 0;
         }
+        counted += item ? 1 : 0;
+    }
+    // The last fights' counts belong to fights the book has numbered.
+    if (second && (counted != items ||
+                   (!book->recentKeys.empty() && book->recentKeys.back().number > book->lastNumber))) {
+        recordBookClear(book);
+        return 0;
     }
     return 1;
 }
@@ -350,21 +443,55 @@ const char* recordBookText(RecordBook* book, size_t* size) {
     out = HEADER;
     out += "\n# Tavine's fight records, one opponent and mode at a time: its best line, then its last fights.\n"
            "# best OPPONENT MODE WINS LOSSES BEST-KEYS-A-MINUTE BEST-ACCURACY\n"
-           "# fight OPPONENT MODE NUMBER won|lost KEYS-A-MINUTE ACCURACY MISSES WORDS LONGEST-RUN\n";
+           "# fight OPPONENT MODE NUMBER won|lost KEYS-A-MINUTE ACCURACY MISSES WORDS LONGEST-RUN\n"
+           "# recent NUMBER, then key and unit lines: all|NUMBER KEY-OR-UNIT TYPED MISSED\n"
+           "# end ITEMS: the number of lines before it that are not comments\n";
     char line[256];
+    int32_t items = 0;
     for (const RecordEntry& e : book->entries) {
         const std::string name = encodeName(e.opponent);
         std::snprintf(line, sizeof line, "best %s %s %d %d %d %d.%d\n", name.c_str(), MODE_NAMES[e.mode], e.wins,
                       e.losses, e.bestKeysPerMinute, e.bestAccuracyTenths / 10, e.bestAccuracyTenths % 10);
         out += line;
+        ++items;
         for (int32_t i = 0; i < e.recentCount; ++i) {
             const FightRecord& f = e.recent[i];
             std::snprintf(line, sizeof line, "fight %s %s %d %s %d %d.%d %d %d %d\n", name.c_str(),
                           MODE_NAMES[e.mode], f.number, f.won != 0 ? "won" : "lost", f.keysPerMinute,
                           f.accuracyTenths / 10, f.accuracyTenths % 10, f.keysMissed, f.wordsFinished, f.longestRun);
             out += line;
+            ++items;
         }
     }
+    for (const RecentKeys& r : book->recentKeys) {
+        std::snprintf(line, sizeof line, "recent %d\n", r.number);
+        out += line;
+        ++items;
+    }
+    auto writeKeys = [&](const KeyTally& keys, const std::string& scope) {
+        for (int32_t k = 32; k <= 126; ++k) {
+            if (keys.keys[k].typed + keys.keys[k].missed == 0) {
+                continue;
+            }
+            const char key[2] = {static_cast<char>(k), '\0'};
+            std::snprintf(line, sizeof line, "key %s %s %d %d\n", scope.c_str(), encodeName(key).c_str(),
+                          keys.keys[k].typed, keys.keys[k].missed);
+            out += line;
+            ++items;
+        }
+        for (int32_t i = 0; i < keys.unitCount; ++i) {
+            std::snprintf(line, sizeof line, "unit %s %s %d %d\n", scope.c_str(), encodeName(keys.units[i].unit).c_str(),
+                          keys.units[i].count.typed, keys.units[i].count.missed);
+            out += line;
+            ++items;
+        }
+    };
+    writeKeys(book->keys, "all");
+    for (const RecentKeys& r : book->recentKeys) {
+        writeKeys(r.keys, std::to_string(r.number));
+    }
+    std::snprintf(line, sizeof line, "end %d\n", items);
+    out += line;
     if (size != nullptr) {
         *size = out.size();
     }
@@ -434,6 +561,59 @@ int32_t recordBookAdd(RecordBook* book, const char* opponent, int32_t mode, cons
     return flags;
 }
 
+const KeyTally* recordBookKeys(const RecordBook* book) { return book != nullptr ? &book->keys : nullptr; }
+
+int32_t recordBookRecentKeysCount(const RecordBook* book) {
+    return book != nullptr ? static_cast<int32_t>(book->recentKeys.size()) : 0;
+}
+
+const KeyTally* recordBookRecentKeys(const RecordBook* book, int32_t i, int32_t* number) {
+    if (book == nullptr || i < 0 || i >= recordBookRecentKeysCount(book)) {
+        return nullptr;
+    }
+    const RecentKeys& r = book->recentKeys[static_cast<size_t>(i)];
+    if (number != nullptr) {
+        *number = r.number;
+    }
+    return &r.keys;
+}
+
+void recordBookRecentKeysSum(const RecordBook* book, KeyTally* out) {
+    keyTallyClear(out);
+    for (int32_t i = 0; i < recordBookRecentKeysCount(book); ++i) {
+        keyTallyMerge(out, &book->recentKeys[static_cast<size_t>(i)].keys);
+    }
+}
+
+void recordBookAddKeys(RecordBook* book, int32_t number, const KeyTally* keys) {
+    if (book == nullptr || keys == nullptr || number <= 0 ||
+        (!book->recentKeys.empty() && book->recentKeys.back().number >= number)) {
+        return;
+    }
+    keyTallyMerge(&book->keys, keys);
+    if (book->recentKeys.size() >= static_cast<size_t>(RECORD_RECENT)) {
+        book->recentKeys.erase(book->recentKeys.begin());
+    }
+    book->recentKeys.emplace_back();
+    book->recentKeys.back().number = number;
+    book->recentKeys.back().keys = *keys;
+}
+
+const char* recordBookLatestOpponent(const RecordBook* book) {
+    const char* latest = nullptr;
+    int32_t number = 0;
+    for (int32_t i = 0; i < recordBookCount(book); ++i) {
+        const RecordEntry& e = book->entries[static_cast<size_t>(i)];
+        for (int32_t f = 0; f < e.recentCount; ++f) {
+            if (e.recent[f].number > number) {
+                number = e.recent[f].number;
+                latest = e.opponent;
+            }
+        }
+    }
+    return latest;
+}
+
 int32_t loadRecords(RecordBook* book, char* setAsideName, size_t setAsideSize) {
     if (setAsideName != nullptr && setAsideSize > 0) {
         setAsideName[0] = '\0';
@@ -475,6 +655,9 @@ int32_t recordFight(const char* opponent, int32_t mode, const BattleFigures* fig
         const FightRecord fight = fightRecordOf(figures, won);
         const int32_t added = recordBookAdd(book, opponent, mode, &fight);
         if (added >= 0) {
+            if (figures != nullptr) {
+                recordBookAddKeys(book, book->lastNumber, &figures->keys);
+            }
             size_t size = 0;
             const char* text = recordBookText(book, &size);
             if (platformReplaceFile(RECORDS_FILE, reinterpret_cast<const uint8_t*>(text), size) == 1) {

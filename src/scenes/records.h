@@ -7,9 +7,21 @@
 // of its own and never overwritten; the game plays on without it.
 //
 // The file, one item a line (lines starting with '#' are comments):
-//   tavine records 1
+//   tavine records 2
 //   best OPPONENT MODE WINS LOSSES BEST-KEYS-A-MINUTE BEST-ACCURACY
 //   fight OPPONENT MODE NUMBER won|lost KEYS-A-MINUTE ACCURACY MISSES WORDS LONGEST-RUN
+//   recent NUMBER
+//   key all|NUMBER KEY TYPED MISSED
+//   unit all|NUMBER UNIT TYPED MISSED
+//   end ITEMS
+// "key" and "unit" lines count, over all fights or over the fight NUMBER
+// (one of the last ten, each named first by its "recent" line), the keys the
+// guide asked for and the kana units; KEY and UNIT are written like OPPONENT.
+// The last line, "end", gives the number of item lines before it (comments
+// and the first line not counted), so that a file cut at any line end is
+// known to be damaged. Files of the first version ("tavine records 1": best
+// and fight lines only, no end line) are still read, and written anew in the
+// second.
 // OPPONENT is the opponent's character file, its bytes outside '!'..'~' and
 // '%' itself written as %XX; MODE is story, training, extras or staff;
 // ACCURACY is a percentage with one decimal (98.5). A fight line follows the
@@ -17,6 +29,7 @@
 // book, so that the latest fights of all modes can be put in order.
 
 #include "battle/battle.h"
+#include "battle/key_tally.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +91,20 @@ const char* recordBookText(RecordBook* book, size_t* size);
 // against an opponent. -1 when it cannot be kept (no name, a mode out of
 // range, a full book); the book is then unchanged.
 int32_t recordBookAdd(RecordBook* book, const char* opponent, int32_t mode, const FightRecord* fight);
+
+// The key and unit counts over every fight recorded with them.
+const KeyTally* recordBookKeys(const RecordBook* book);
+// The last fights' counts (at most RECORD_RECENT, oldest first): their number
+// and, for i in 0..count-1, fight i's counts and fight number.
+int32_t recordBookRecentKeysCount(const RecordBook* book);
+const KeyTally* recordBookRecentKeys(const RecordBook* book, int32_t i, int32_t* number);
+// The sum of the last fights' counts into `out` (cleared first).
+void recordBookRecentKeysSum(const RecordBook* book, KeyTally* out);
+// Adds a fight's counts under its number (the book's latest fight after
+// recordBookAdd): to the total, and as the newest of the last fights.
+void recordBookAddKeys(RecordBook* book, int32_t number, const KeyTally* keys);
+// The opponent of the book's latest fight, or null when it has none.
+const char* recordBookLatestOpponent(const RecordBook* book);
 
 // Results of loadRecords.
 constexpr int32_t RECORDS_LOADED = 1;

@@ -9,6 +9,7 @@
 
 #include "archive/member_stream.h"
 #include "platform/platform.h"
+#include "scenes/my_words.h"
 #include "scenes/records.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 
 namespace {
 
+constexpr char OWN_WORDS_NAME[] = // じぶんの言葉
+    "\x82\xB6\x82\xD4\x82\xF1\x82\xCC\x8C\xBE\x97t";
 constexpr char CAPTION[] = // 記録
     "\x8BL\x98^";
 constexpr char NO_FIGHTS_TEXT[] = // まだ対戦の記録がありません。\n対戦を終えると、相手ごとの打鍵/分、正確率、勝敗がここに残ります。
@@ -94,6 +97,8 @@ std::map<std::string, std::string> characterNames() {
         }
     }
     streamDestroy(stream);
+    // The own-words fighter is on no list of the data: the game adds it.
+    names.emplace(MY_WORDS_FIGHTER, OWN_WORDS_NAME);
     return names;
 }
 

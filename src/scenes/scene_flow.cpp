@@ -11,7 +11,9 @@
 #include "graphics/bitmap.h"
 #include "graphics/screen.h"
 #include "platform/platform.h"
+#include "scenes/drill.h"
 #include "scenes/event.h"
+#include "scenes/my_words.h"
 #include "scenes/progress.h"
 #include "scenes/records.h"
 #include "scenes/select.h"
@@ -101,8 +103,8 @@ void destroyBattle() {
     battle = nullptr;
 }
 
-void createBattle(const char* player, const char* opponent, int32_t mode) {
-    battle = battleSceneCreate(player, opponent);
+void createBattle(const char* player, const char* opponent, int32_t mode, const BattleWords* words = nullptr) {
+    battle = battleSceneCreateWithWords(player, opponent, words);
     std::snprintf(battleOpponent, sizeof battleOpponent, "%s", opponent != nullptr ? opponent : "");
     battleMode = mode;
     battleRecorded = false;
@@ -126,12 +128,38 @@ int tickBattle(int32_t code) {
     return running;
 }
 
+// The drill asked for from the menu starts from the title or a list as a
+// training fight (and goes back to the training list like one).
+bool startDrill() {
+    if (drillPending() == 0 ||
+        (state != SCENE_TITLE && state != SCENE_STORY_LIST && state != SCENE_TRAINING_LIST &&
+         state != SCENE_EXTRAS_LIST && state != SCENE_STAFF_LIST)) {
+        return false;
+    }
+    drillTaken();
+    const BattleWords words = drillWords();
+    createBattle(STORY_PLAYER, drillOpponent(), RECORD_MODE_TRAINING, &words);
+    if (battle == nullptr) {
+        return false;
+    }
+    if (state == SCENE_TITLE) {
+        closeTitle();
+    } else {
+        closeSelect();
+    }
+    screen = battleSceneScreen(battle);
+    screenPresent();
+    state = SCENE_TRAINING_BATTLE;
+    return true;
+}
+
 void start() {
     if (baseScreen == nullptr) {
         baseScreen = surfaceCreate(SCREEN_WIDTH, SCREEN_HEIGHT);
     }
     surfaceClear(baseScreen);
     kanaTableLoad();
+    myWordsLoad();
     MemberStream* pictures = streamCreate("ga");
     if (streamOpenMember(pictures, "logo.bgz") == 1) {
         bitmapLoad(baseScreen, LOGO_LEFT, LOGO_TOP, pictures);
@@ -273,6 +301,7 @@ void step(int32_t code) {
         screen = titleScreen();
         surfaceClear(baseScreen);
         state = SCENE_TITLE;
+        myWordsTellOnce();
         break;
     case SCENE_TITLE: {
         if (titleTick(code) == 1) {
@@ -355,7 +384,7 @@ void step(int32_t code) {
         if (selectTick(code) == 1) {
             break;
         }
-        createBattle(STORY_PLAYER, selectedCharacterFile(), RECORD_MODE_TRAINING);
+        createBattle(STORY_PLAYER, selectedCharacterFile(), RECORD_MODE_TRAINING, myWordsFor(selectedCharacterFile()));
         if (battle == nullptr) {
             break; // no fight to be had: the list stays
         }
@@ -484,7 +513,16 @@ void sceneTick(int32_t request) {
         state = request;
     }
     const int32_t code = takeInputCode();
+    if (startDrill()) {
+        return;
+    }
     step(code);
+}
+
+void sceneRestartLogoWait() {
+    if (state == SCENE_LOGO) {
+        logoStart = platformMilliseconds();
+    }
 }
 
 int32_t sceneState() {
@@ -561,4 +599,6 @@ void sceneReset() {
     musicStarted = false;
     chosenEntry = 0;
     staffEmptyScene = false;
+    drillReset();
+    myWordsClear();
 }

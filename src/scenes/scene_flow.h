@@ -39,6 +39,9 @@ constexpr int32_t SCENE_FINISHED = 1028;
 // creation, SCENE_QUIT once at window destruction.
 void sceneTick(int32_t request);
 int32_t sceneState();
+// While the logo stands, its 2500 ms start again now: after a box that the
+// player had to close over it (no tick runs while a box is open).
+void sceneRestartLogoWait();
 // The surface that painting copies to the window; null before the start.
 Surface* currentScreen();
 

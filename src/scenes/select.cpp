@@ -13,6 +13,7 @@
 #include "graphics/bitmap.h"
 #include "graphics/screen.h"
 #include "platform/platform.h"
+#include "scenes/my_words.h"
 #include "scenes/progress.h"
 #include "scenes/text_cut.h"
 #include "shell/input.h"
@@ -38,6 +39,9 @@ constexpr int32_t LIST_TOP = 117;
 constexpr int32_t LIST_SPACING = 45;
 constexpr int32_t TEXT_BOX = 200;
 constexpr int32_t LINE_LIMIT = 99; // bytes of marker and name together
+constexpr const char* TRAINING_LIST = "trchar";
+constexpr char OWN_WORDS_NAME[] = // じぶんの言葉
+    "\x82\xB6\x82\xD4\x82\xF1\x82\xCC\x8C\xBE\x97t";
 constexpr int32_t BAR_HEIGHT = 17;
 constexpr int32_t BAR_UNIT = 10;
 constexpr uint32_t WINK_MILLISECONDS = 100;
@@ -98,6 +102,19 @@ Surface* portrait(const char* member) {
     return surface;
 }
 
+// The training list ends with the player's own words when there are any,
+// whatever the progress allows of the list's own entries.
+void addOwnWordsEntry(const char* listName) {
+    if (listName == nullptr || std::strcmp(listName, TRAINING_LIST) != 0 || myWordsCount() <= 0) {
+        return;
+    }
+    SelectEntry entry;
+    copyTextCut(entry.name, SELECT_TEXT_SIZE, OWN_WORDS_NAME);
+    copyTextCut(entry.characterFile, SELECT_TEXT_SIZE, MY_WORDS_FIGHTER);
+    copyTextCut(entry.eventName, SELECT_TEXT_SIZE, "none");
+    scene.entries.push_back(entry);
+}
+
 void loadSelectList(const char* listName) {
     scene.entries.clear();
     scene.entries.reserve(2);
@@ -127,6 +144,7 @@ void loadSelectList(const char* listName) {
         streamCloseMember(scene.textsStream);
     }
     recordRelease(reader);
+    addOwnWordsEntry(listName);
 
     const size_t count = scene.entries.size();
     scene.profiles.assign(count, FighterProfile{});

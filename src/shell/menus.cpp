@@ -6,7 +6,9 @@
 #include "shell/menus.h"
 
 #include "platform/platform.h"
+#include "scenes/drill.h"
 #include "scenes/records_view.h"
+#include "scenes/weak_keys_view.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/window.h"
@@ -16,16 +18,15 @@ namespace {
 int32_t fullScreen = 0;
 int32_t difficultyItem = IDM_NORMAL;
 
-// The credit: seven lines, the second and fourth empty, the version last, no
-// line break after it.
+// The credit: six lines, the second and fourth empty, no line break after
+// the last. The version is told by --version and in the README.
 constexpr char CREDIT_TEXT[] =
     "Tavine\x81`\n"                                                            // Tavine～
     "\n"                                                                       //
     "\x93\xFA\x96{\x8C\xEA\x83^\x83" "C\x83s\x83\x93\x83O\x91\xCE\x90\xED\x83Q\x81[\x83\x80\n" // 日本語タイピング対戦ゲーム
     "\n"                                                                       //
     "\x90\xA7\x8D\xEC: Tavine \x83v\x83\x8D\x83W\x83" "F\x83N\x83g\n"          // 制作: Tavine プロジェクト
-    "\x83R\x81[\x83h MIT / \x83Q\x81[\x83\x80\x91" "f\x8D\xDE CC BY 4.0\n"    // コード MIT / ゲーム素材 CC BY 4.0
-    "\x83o\x81[\x83W\x83\x87\x83\x93 " TAVINE_VERSION;                            // バージョン 0.1.0
+    "\x83R\x81[\x83h MIT / \x83Q\x81[\x83\x80\x91" "f\x8D\xDE CC BY 4.0";      // コード MIT / ゲーム素材 CC BY 4.0
 constexpr char CREDIT_CAPTION[] = "credit";
 
 // この機種では640 x 480 ハイカラー以上の解像度に変更できません。
@@ -70,6 +71,12 @@ int menuCommand(int32_t command) {
         return 1;
     case IDM_RECORDS:
         showRecords();
+        return 1;
+    case IDM_WEAK_KEYS:
+        openWeakKeys();
+        return 1;
+    case IDM_DRILL:
+        drillRequest();
         return 1;
     case IDM_BLINK:
         toggleOption(OPTION_BLINK);

@@ -13,10 +13,12 @@ constexpr int32_t IDM_EASY = 106;
 constexpr int32_t IDM_FULLSCREEN = 107;
 constexpr int32_t IDM_EXIT = 108;
 constexpr int32_t IDM_RECORDS = 109; // the fight records, in a message box
+constexpr int32_t IDM_WEAK_KEYS = 121; // 苦手なキー: the weak-keys view in the window
+constexpr int32_t IDM_DRILL = 122;     // 苦手特訓: a training fight on the weak units
 
 // Check marks of a new window: both options on, normal difficulty, windowed.
 void menuInitialChecks();
-// Commands 101..109: 1 when handled, 0 for any other value (default processing).
+// Commands 101..109, 121 and 122: 1 when handled, 0 for any other value (default processing).
 int menuCommand(int32_t command);
 // The pop-up at (x, y) in game-area coordinates, with marks for the current settings.
 void menuShowPopup(int32_t x, int32_t y);

@@ -10,8 +10,9 @@
 constexpr int32_t RESOURCE_ICON_ID = 200;
 constexpr int32_t RESOURCE_ICON_SIZE = 32;
 
-// "MENU_NAME" (the menu bar) or "MYPOPUP" (the right-click menu, one top-level
-// sub-menu holding the bar's three); null for any other name.
+// "MENU_NAME" (the menu bar: the three settings menus and 記録) or "MYPOPUP"
+// (the right-click menu, one top-level sub-menu holding the three settings
+// menus); null for any other name.
 const PlatformMenu* resourceMenu(const char* name);
 // Icon 200: 32 x 32 pixels, RGBA, rows top-down; null for any other number.
 const uint8_t* resourceIcon(int32_t id);

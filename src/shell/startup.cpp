@@ -84,29 +84,35 @@ const char HOW_TO_START[] = "Start Tavine with the command \"tavine\" or from th
 
 } // namespace
 
+// The game itself takes no command line: --help and --version are answered,
+// anything else is ignored (a desktop or a launcher may pass what it likes)
+// with a note on standard error, and the game starts.
 int startupCommandLine(int argc, char** argv) {
-    if (argc <= 1) {
-        return -1;
+    for (int i = 1; i < argc; ++i) {
+        const char* option = argv[i];
+        if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+            std::printf("Usage: tavine [--help | --version]\n"
+                        "Tavine, a Japanese typing battle game.\n"
+                        "\n"
+                        "Plays the game whose data (ga, wa, ta and type) is in the working folder,\n"
+                        "and keeps the player's progress (sa) there. The command \"tavine\" of an\n"
+                        "installed game prepares such a folder for you, ~/.local/share/tavine.\n"
+                        "Any other argument is ignored.\n"
+                        "\n"
+                        "  -h, --help     show this help and exit\n"
+                        "      --version  show the version and exit\n");
+            return 0;
+        }
+        if (std::strcmp(option, "--version") == 0) {
+            std::printf("Tavine %s\n", TAVINE_VERSION);
+            return 0;
+        }
     }
-    const char* option = argv[1];
-    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-        std::printf("Usage: tavine [--help | --version]\n"
-                    "Tavine, a Japanese typing battle game.\n"
-                    "\n"
-                    "Plays the game whose data (ga, wa, ta and type) is in the working folder,\n"
-                    "and keeps the player's progress (sa) there. The command \"tavine\" of an\n"
-                    "installed game prepares such a folder for you, ~/.local/share/tavine.\n"
-                    "\n"
-                    "  -h, --help     show this help and exit\n"
-                    "      --version  show the version and exit\n");
-        return 0;
+    if (argc > 1) {
+        std::fprintf(stderr, "tavine: arguments ignored (the game takes none but --help and --version)\n");
+        std::fflush(stderr);
     }
-    if (std::strcmp(option, "--version") == 0) {
-        std::printf("Tavine %s\n", TAVINE_VERSION);
-        return 0;
-    }
-    std::fprintf(stderr, "tavine: unknown option '%s'\nTry 'tavine --help' for more information.\n", option);
-    return 2;
+    return -1;
 }
 
 int startupBeforeWindow() {

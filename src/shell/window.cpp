@@ -8,6 +8,7 @@
 
 #include "graphics/screen.h"
 #include "scenes/scene_flow.h"
+#include "scenes/weak_keys_view.h"
 #include "shell/input.h"
 #include "shell/menus.h"
 #include "shell/resources.h"
@@ -20,7 +21,16 @@ namespace {
 ShellHooks hooks = {sceneTick, currentScreen};
 int32_t altHeld = 0;
 
+// While the weak-keys view is open it takes the frame's code and the scenes
+// wait, as they do under a message box.
 void tick(int32_t request) {
+    if (request == SCENE_KEEP && weakKeysOpen() == 1) {
+        weakKeysTick(takeInputCode());
+        return;
+    }
+    if (request == SCENE_QUIT) {
+        closeWeakKeys();
+    }
     hooks.tick(request);
 }
 
@@ -50,7 +60,7 @@ int shellWindowProc(const PlatformEvent& event) {
         menuQuitFullScreen();
         return 1;
     case PLATFORM_EVENT_PAINT: {
-        const Surface* screen = hooks.screen();
+        const Surface* screen = weakKeysOpen() == 1 ? weakKeysScreen() : hooks.screen();
         if (screen != nullptr) {
             surfaceBlitToDc(screen, 0, 0);
         }
@@ -149,6 +159,9 @@ int shellStart() {
     }
     platformShowWindow();
     startupAfterWindow();
+    // A warning there was shown over the logo and closed by the player: the
+    // logo stands its whole time after it.
+    sceneRestartLogoWait();
     const int32_t exitCode = shellRunFrameLoop();
     platformShutdown();
     return exitCode;
@@ -160,5 +173,6 @@ int shellAltHeld() {
 
 void shellReset() {
     altHeld = 0;
+    closeWeakKeys();
     shellSetHooks(nullptr);
 }

@@ -60,10 +60,10 @@ const char* firstSpelling(const KanaEntry* entry) {
     return entry->spellingCount > 0 ? entry->spellings[0] : "";
 }
 
-// Adds one candidate; false when the slots up to `limit` are full.
-bool addCandidate(TypingMatcher* m, int32_t limit, const char* spellingHead, const char* spelling,
-                  const char* pieceHead, const char* unit) {
-    if (m->candidateCount >= limit) {
+// Adds one candidate; false when the ten slots are full.
+bool addCandidate(TypingMatcher* m, const char* spellingHead, const char* spelling, const char* pieceHead,
+                  const char* unit) {
+    if (m->candidateCount >= MATCHER_CANDIDATES) {
         return false;
     }
     putSlot(m->candidateSpellings[m->candidateCount], spellingHead, spelling);
@@ -76,7 +76,7 @@ bool addCandidate(TypingMatcher* m, int32_t limit, const char* spellingHead, con
 // leading "ん" or "っ" is absorbed: "ん" is written "nn", or "n" before a
 // spelling that does not begin with n; "っ" doubles the spelling's first
 // letter, except before a unit whose first spelling begins with a vowel.
-void offerPiece(TypingMatcher* m, const char* at, size_t length, int32_t limit) {
+void offerPiece(TypingMatcher* m, const char* at, size_t length) {
     char piece[7];
     std::memcpy(piece, at, length);
     piece[length] = '\0';
@@ -101,60 +101,50 @@ void offerPiece(TypingMatcher* m, const char* at, size_t length, int32_t limit) 
         const char* s = entry->spellings[i];
         switch (kind) {
         case PieceCase::Plain:
-            if (!addCandidate(m, limit, "", s, "", entry->unit)) {
+            if (!addCandidate(m, "", s, "", entry->unit)) {
                 return;
             }
             break;
         case PieceCase::Tsu: {
             const char doubled[2] = {s[0], '\0'};
-            if (!addCandidate(m, limit, doubled, s, KANA_TSU, entry->unit)) {
+            if (!addCandidate(m, doubled, s, KANA_TSU, entry->unit)) {
                 return;
             }
             break;
         }
         case PieceCase::N:
-            if (!addCandidate(m, limit, "nn", s, KANA_N, entry->unit)) {
+            if (!addCandidate(m, "nn", s, KANA_N, entry->unit)) {
                 return;
             }
-            if (m->candidateCount >= limit) {
+            if (m->candidateCount >= MATCHER_CANDIDATES) {
                 return;
             }
             if (s[0] != 'n') {
-                addCandidate(m, limit, "n", s, KANA_N, entry->unit);
+                addCandidate(m, "n", s, KANA_N, entry->unit);
             }
             break;
         }
     }
 }
 
-// Builds the candidates for the unit that begins at the position, the
-// spellings of longer pieces first. At a "ん" that more kana follow, the last
-// places are kept for the spellings of "ん" alone (xn, n'): otherwise the
-// pieces it begins with (ん with the next unit, ん with the next kana) can
-// fill all ten before a long unit such as じゃ, and a player typing "xn"
-// would miss. Where everything fits nothing changes, so the guide, which
-// follows the first candidate, stays the same.
+// Builds the candidates for the unit that begins at the position: every piece
+// of three, two and one kana in that order, each after the ones before, so
+// the spellings of longer pieces come first. Once the ten slots are full the
+// shorter pieces add nothing: before じゃ, しゃ or ちゃ the pieces with ん fill
+// them all and ん alone (xn, n') is not on offer there.
 void fillCandidates(TypingMatcher* m) {
     m->candidateCount = 0;
     m->typed = 0;
     const char* at = m->reading + m->position;
     const size_t remaining = std::strlen(at);
-    int32_t longerLimit = MATCHER_CANDIDATES;
-    if (remaining > MATCHER_KANA && startsWithKana(at, KANA_N)) {
-        const KanaEntry* alone = kanaTableFind(KANA_N);
-        if (alone != nullptr) {
-            const int32_t kept = alone->spellingCount < MATCHER_CANDIDATES ? alone->spellingCount : MATCHER_CANDIDATES;
-            longerLimit = MATCHER_CANDIDATES - kept;
-        }
-    }
     if (remaining >= 6) {
-        offerPiece(m, at, 6, longerLimit);
+        offerPiece(m, at, 6);
     }
     if (remaining >= 4) {
-        offerPiece(m, at, 4, longerLimit);
+        offerPiece(m, at, 4);
     }
     if (remaining >= 2) {
-        offerPiece(m, at, 2, MATCHER_CANDIDATES);
+        offerPiece(m, at, 2);
     }
 }
 

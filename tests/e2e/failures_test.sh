@@ -55,10 +55,6 @@ out="$("$tavine" --version)" && [[ "$out" =~ ^Tavine\ [0-9]+\.[0-9]+ ]] && pass 
   fail "--version answered '$out'"
 out="$("$tavine" --help)" && [[ "$out" == Usage:* && "$out" == *--version* ]] && pass "--help shows the usage" ||
   fail "--help answered '$out'"
-"$tavine" --no-such-option >/dev/null 2>"$work/option.txt"
-status=$?
-[[ "$status" -eq 2 ]] && grep -q -- "--help" "$work/option.txt" && pass "an unknown option exits with 2 and points to --help" ||
-  fail "an unknown option exited with $status: $(cat "$work/option.txt")"
 
 # ---------------------------------------------------------------- X server
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -79,6 +75,21 @@ folder() { # folder NAME FILES...
   for f in "$@"; do ln -s "$data/$f" "$work/$name/$f"; done
   echo "$work/$name"
 }
+
+# The game takes no command line: an argument it does not know is ignored
+# with a note on standard error, and the game starts.
+options="$(folder options ga wa ta type)"
+(cd "$options" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  exec "$tavine" --no-such-option file.txt) >/dev/null 2>"$work/option.txt" &
+game_pid=$!
+wait_for_window --onlyvisible --class tavine
+kill -TERM "$game_pid"
+wait "$game_pid"
+status=$?
+game_pid=""
+[[ "$status" -eq 0 ]] && grep -q "ignored" "$work/option.txt" &&
+  pass "unknown arguments are ignored with a note and the game starts" ||
+  fail "with unknown arguments the game exited $status: $(cat "$work/option.txt")"
 
 # start_in FOLDER [ENV...]: the game, its error output in $work/stderr.txt.
 start_in() {
@@ -234,7 +245,7 @@ until grep -q "will not be saved" "$work/stderr.txt"; do
 done
 read -r wx wy ww wh < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                              /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
-# The box over the title: the window's picture holds its text and frame.
+# The box over the logo: the window's picture holds its text and frame.
 drawn() { shot unwritable_folder "$wx" "$wy" "$ww" "$wh" &&
   (($("$probe" "$work/unwritable_folder.xwd" stats "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 8)); }
 deadline 20

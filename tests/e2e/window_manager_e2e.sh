@@ -80,7 +80,14 @@ echo "Xvfb on $DISPLAY, ${screen}, window manager $wm"
 
 if [[ "$wm" != none ]]; then
   case "$wm" in
-    xfwm4) xfwm4 --compositor=off >"$work/wm.log" 2>&1 & ;;
+    # xfwm4 keeps its settings in xfconf, which needs a session bus: without
+    # one (a bare CI shell) it gives its own private bus for its lifetime.
+    xfwm4)
+      if [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
+        xfwm4 --compositor=off >"$work/wm.log" 2>&1 &
+      else
+        dbus-run-session -- xfwm4 --compositor=off >"$work/wm.log" 2>&1 &
+      fi ;;
     *) "$wm" >"$work/wm.log" 2>&1 & ;;
   esac
   wm_pid=$!

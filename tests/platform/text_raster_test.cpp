@@ -62,6 +62,44 @@ TEST_P(TextRaster, KanaIsTwiceAsWideAsALetter) {
     EXPECT_EQ(platformTextWidth(font, "iiii", 4), platformTextWidth(font, "WWWW", 4));
 }
 
+// The gothic's grid: a cell of height h advances h/2 for a one-byte
+// character and h for a two-byte one (10 and 20 in a 20-pixel cell, 8 and
+// 16 in a 16-pixel one), in lines of any length and mix.
+TEST_P(TextRaster, AdvancesAreHalfTheCellAndTheCell) {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured on the shared rasteriser; GDI text still advances 9/18 and 7/14";
+#endif
+    const int32_t half = GetParam().height / 2;
+    const int32_t full = GetParam().height;
+    struct Case {
+        const char* text;
+        int32_t halves;
+        int32_t fulls;
+    };
+    const Case cases[] = {
+        {"a", 1, 0},
+        {"m", 1, 0},
+        {"W", 1, 0},
+        {"nnzixya", 7, 0},
+        {HIRAGANA_A, 0, 1},
+        {"\x8A\xBF", 0, 1},                         // 漢
+        {"\x81\x63\x81\x63", 0, 2},               // ……
+        {"\x83\x81\x83" "C\x83\x93(M)", 3, 3}, // メイン(M)
+        {"\x82\xA0 a1!", 4, 1},                     // あ a1!
+        {"\x81\x9B\x81\x7E", 0, 2},               // ○× (two-byte: full width, as the gothic draws them)
+        {"\xB1\xB2", 2, 0},                         // ｱｲ (one-byte kana: half width)
+    };
+    for (const Case& c : cases) {
+        const int32_t length = static_cast<int32_t>(std::strlen(c.text));
+        const int32_t width = platformTextWidth(font, c.text, length);
+        EXPECT_EQ(width, c.halves * half + c.fulls * full) << c.text;
+        PlatformTextMask mask;
+        ASSERT_EQ(platformTextRender(font, c.text, length, &mask), 1);
+        EXPECT_GE(mask.width, width) << c.text;
+        platformTextMaskFree(&mask);
+    }
+}
+
 TEST_P(TextRaster, MaskHoldsTheWholeMeasuredText) {
     const char line[] = "\x83\x5E\x83\x43\x83\x76 typing 123"; // タイプ typing 123
     int32_t length = static_cast<int32_t>(std::strlen(line));

@@ -705,6 +705,36 @@ TEST_F(SdlWindow, MessageBoxIsDrawnOverThePicture) {
     EXPECT_EQ(after.at(320, 262), PICTURE_GREY); // gone once closed
 }
 
+// A line wider than the window wraps at its spaces: the box keeps to the
+// window, and grows a row for every line the text now takes.
+TEST_F(SdlWindow, MessageBoxWrapsLinesWiderThanTheWindow) {
+    platformShutdown();
+    ASSERT_EQ(platformInit(), 1);
+    PlatformWindowDesc desc{"t", nullptr, &bar, snapshottingProc};
+    ASSERT_EQ(platformCreateWindow(desc), 1);
+    platformShowWindow();
+    auto panelRows = [](const char* text) {
+        snapshotOnTimer = true;
+        platformSetTimer(1, 1);
+        platformMessageBox(text, "Tavine", PLATFORM_MESSAGE_PLAIN);
+        platformKillTimer(1);
+        int32_t rows = 0;
+        for (int32_t y = 0; y < seenInsideBox.height; ++y) {
+            rows += seenInsideBox.at(320, y) != PICTURE_GREY ? 1 : 0;
+        }
+        return std::make_pair(rows, seenInsideBox.at(0, 240) == PICTURE_GREY);
+    };
+    const auto one = panelRows("one short line");
+    std::string words;
+    for (int i = 0; i < 30; ++i) {
+        words += "folder "; // 210 characters: three lines of the window's width
+    }
+    const auto three = panelRows(words.c_str());
+    EXPECT_TRUE(one.second);
+    EXPECT_GE(three.first - one.first, 2 * 16) << one.first << " " << three.first;
+    EXPECT_LE(three.first - one.first, 2 * 24) << one.first << " " << three.first;
+}
+
 TEST_F(SdlWindow, FullScreenScalesThePictureWithBlackBars) {
     ASSERT_EQ(platformEnterFullScreen(), 1);
     settle();

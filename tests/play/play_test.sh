@@ -196,7 +196,7 @@ changed() { # changed SHOT BEFORE: the game area differs
 # The bar's items: runs of text columns.
 bar_layout() {
   mapfile -t bar_items < <("$pprobe" "$work/$1.xwd" columns "$wx" "$((wy + 2))" 640 $((bar - 5)) 150 12)
-  [[ "${#bar_items[@]}" -eq 3 ]] || die "the menu bar shows ${#bar_items[@]} items, not 3"
+  [[ "${#bar_items[@]}" -eq 4 ]] || die "the menu bar shows ${#bar_items[@]} items, not 4"
 }
 bar_x() { local a b; read -r a b <<<"${bar_items[$1]}"; echo $(((a + b) / 2)); }
 bar_left() { local a b; read -r a b <<<"${bar_items[$1]}"; echo $((a - 8)); }

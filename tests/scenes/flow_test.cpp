@@ -102,6 +102,32 @@ TEST_F(FlowTest, TheLogoStays2500MillisecondsWhateverIsPressed) {
     EXPECT_EQ(screenPixel(10, 10), SCENE_TITLE_COLOR);
 }
 
+// A warning box shown over the logo stops the ticks while it is open; the
+// logo's 2500 ms start again when the player has closed it.
+TEST_F(FlowTest, TheLogoStandsItsWholeTimeAfterABoxOverIt) {
+    ASSERT_TRUE(writeData());
+    headlessSetClock(1000);
+    sceneTick(SCENE_START);
+    ASSERT_EQ(sceneState(), SCENE_LOGO);
+    headlessSetClock(9000); // the box was open for eight seconds
+    sceneRestartLogoWait();
+    sceneTick(SCENE_KEEP);
+    EXPECT_EQ(sceneState(), SCENE_LOGO);
+    headlessSetClock(11500);
+    sceneTick(SCENE_KEEP);
+    EXPECT_EQ(sceneState(), SCENE_LOGO);
+    headlessSetClock(11501);
+    sceneTick(SCENE_KEEP);
+    EXPECT_EQ(sceneState(), SCENE_TO_TITLE);
+    // Past the logo it changes nothing.
+    finishWipe();
+    sceneTick(SCENE_KEEP);
+    ASSERT_EQ(sceneState(), SCENE_TITLE);
+    sceneRestartLogoWait();
+    sceneTick(SCENE_KEEP);
+    EXPECT_EQ(sceneState(), SCENE_TITLE);
+}
+
 TEST_F(FlowTest, EscapeFromEachListReturnsToTheTitleOverTheListsPicture) {
     ASSERT_TRUE(writeData());
     ASSERT_TRUE(writeProgressByte(7));

@@ -81,7 +81,7 @@ TEST(RecordBookTest, TextRoundTripKeepsEveryEntryAndName) {
     const FightRecord extra = fight(0, 0, 0, 0, 0, 0);
     ASSERT_GE(recordBookAdd(book.get(), "ch1", RECORD_MODE_STAFF, &extra), 0);
     const std::string text = textOf(book.get());
-    EXPECT_EQ(text.rfind("tavine records 1\n", 0), 0u);
+    EXPECT_EQ(text.rfind("tavine records 2\n", 0), 0u);
     EXPECT_NE(text.find("best my%20rival training 1 2 174 100.0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("fight 100%25 extras 9 lost 174 98.6 2 22 6\n"), std::string::npos) << text;
 
@@ -116,7 +116,7 @@ TEST(RecordBookTest, DamagedTextsAreRefusedWhole) {
     const std::string cases[] = {
         "",
         "\n",
-        "tavine records 2\n" + best,                   // a later version: not ours to rewrite
+        "tavine records 2\n" + best,                   // the second version without its end line
         "Tavine records 1\n" + best,
         head + "best ch1 story 1 0 250\n",             // a field missing
         head + "best ch1 story 1 0 250 97.5 1\n",      // one too many

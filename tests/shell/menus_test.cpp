@@ -144,7 +144,7 @@ TEST_F(MenusTest, RefusedFullScreenShowsTheFailureAndKeepsTheWindow) {
     EXPECT_EQ(popupMarks(), (std::vector<int32_t>{102, 103, 105}));
 }
 
-TEST_F(MenusTest, CreditBoxIsOwnedAndEndsWithTheVersion) {
+TEST_F(MenusTest, CreditBoxIsOwnedAndHasItsSixLines) {
     ASSERT_EQ(menuCommand(IDM_CREDIT), 1);
     ASSERT_EQ(headlessMessageBoxes().size(), 1u);
     const HeadlessMessageBox& box = headlessMessageBoxes()[0];
@@ -157,15 +157,16 @@ TEST_F(MenusTest, CreditBoxIsOwnedAndEndsWithTheVersion) {
         lines.push_back(text.substr(from, at - from));
     }
     lines.push_back(text.substr(from));
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "Tavine～");
     EXPECT_EQ(lines[1], "");
     EXPECT_FALSE(lines[2].empty());
     EXPECT_EQ(lines[3], "");
     EXPECT_FALSE(lines[4].empty());
     EXPECT_FALSE(lines[5].empty());
-    EXPECT_EQ(lines[6], std::string("バージョン ") + TAVINE_VERSION);
     EXPECT_EQ(text.back() == '\n', false);
+    // The version is not part of the credit: --version tells it.
+    EXPECT_EQ(text.find(TAVINE_VERSION), std::string::npos);
 }
 
 #ifdef _WIN32

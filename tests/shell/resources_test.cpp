@@ -52,11 +52,22 @@ struct Expected {
     std::vector<Expected> children;
 };
 
-const std::vector<Expected> BAR = {
-    {"メインメニュー(&M)", 0, {{"フルスクリーン(&F)", 107, {}}, {"クレジット(&C)", 101, {}}, {"記録(&R)", 109, {}}, {"ゲームの終了", 108, {}}}},
+// The game's three settings menus, exactly so on the bar and in the pop-up.
+const std::vector<Expected> SETTINGS = {
+    {"メインメニュー(&M)", 0, {{"フルスクリーン(&F)", 107, {}}, {"クレジット(&C)", 101, {}}, {"ゲームの終了", 108, {}}}},
     {"アクション(&A)", 0, {{"まばたきON/OFF(&W)", 102, {}}, {"効果音ON/OFF(&S)", 103, {}}}},
     {"難易度(&D)", 0, {{"難しい(&H)", 104, {}}, {"普通(&N)", 105, {}}, {"簡単(&E)", 106, {}}}},
 };
+
+// The bar adds one menu of its own after them: the player's records.
+std::vector<Expected> barMenus() {
+    std::vector<Expected> items = SETTINGS;
+    items.push_back({"記録(&R)", 0,
+                     {{"対戦の記録(&R)", IDM_RECORDS, {}},
+                      {"苦手なキー(&K)", IDM_WEAK_KEYS, {}},
+                      {"苦手特訓(&T)", IDM_DRILL, {}}}});
+    return items;
+}
 
 void expectItems(const PlatformMenuItem* items, int32_t count, const std::vector<Expected>& expected) {
     ASSERT_EQ(count, static_cast<int32_t>(expected.size()));
@@ -78,13 +89,13 @@ void expectItems(const PlatformMenuItem* items, int32_t count, const std::vector
 TEST(ResourcesTest, MenuBarSaysExactlyItsTexts) {
     const PlatformMenu* bar = resourceMenu("MENU_NAME");
     ASSERT_NE(bar, nullptr);
-    expectItems(bar->items, bar->count, BAR);
+    expectItems(bar->items, bar->count, barMenus());
 }
 
-TEST(ResourcesTest, PopupHoldsTheBarOneLevelDeeper) {
+TEST(ResourcesTest, PopupHoldsTheThreeSettingsMenusOneLevelDeeper) {
     const PlatformMenu* popup = resourceMenu("MYPOPUP");
     ASSERT_NE(popup, nullptr);
-    expectItems(popup->items, popup->count, {{"ダミー", 0, BAR}});
+    expectItems(popup->items, popup->count, {{"ダミー", 0, SETTINGS}});
 }
 
 TEST(ResourcesTest, UnknownNamesGiveNothing) {

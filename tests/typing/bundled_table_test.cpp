@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -263,41 +264,95 @@ TEST_F(BundledTableTest, OtherCommonSpellingsOfWords) {
     }
 }
 
-// The four ways the README gives for ん: nn, xn and n' before any spelling
-// of the next unit, and a single n before a spelling that does not begin
-// with n.
-std::vector<std::string> nSpellingsBefore(const std::string& next) {
-    std::vector<std::string> ways{"nn", "xn", "n'"};
+// The ways of typing ん before a unit spelt `next`: "nn", and a single n
+// before a spelling that does not begin with n. Then ん alone (nn, xn, n')
+// with its own spellings, but only those that find a place among the ten
+// candidates of the position, after every piece that begins with ん.
+std::vector<std::string> nWaysBefore(const std::string& next, int32_t roomForNAlone) {
+    std::vector<std::string> ways{"nn"};
     if (next[0] != 'n') {
         ways.push_back("n");
+    }
+    const KanaEntry* alone = kanaTableFind(sjis("ん").c_str());
+    for (int32_t i = 1; alone != nullptr && i < kanaEntrySpellingCount(alone) && i < roomForNAlone; ++i) {
+        ways.push_back(kanaEntrySpelling(alone, i));
     }
     return ways;
 }
 
-// ん before every unit of the table: with each of its ways, and each spelling
-// of the unit after it. Past the third spelling of a unit the single n may
-// find its place taken (ten candidates a position, two for each spelling of
-// the unit after ん, three kept for ん alone), so the table lists the rarest
-// spellings last and the single n is only asked of the first three.
-TEST_F(BundledTableTest, NInEveryWayBeforeEveryUnit) {
+// The spellings of ん alone that find no place before `next`.
+std::vector<std::string> nWaysCutBefore(int32_t roomForNAlone) {
+    std::vector<std::string> cut;
+    const KanaEntry* alone = kanaTableFind(sjis("ん").c_str());
+    for (int32_t i = std::max(roomForNAlone, 1); alone != nullptr && i < kanaEntrySpellingCount(alone); ++i) {
+        cut.push_back(kanaEntrySpelling(alone, i));
+    }
+    return cut;
+}
+
+// Places the pieces that begin with the ん at byte p take: two for each
+// spelling of the two kana after it (if they are a unit) and of the one
+// kana after it, one for a spelling that begins with n; what is left of
+// the ten goes to ん alone.
+int32_t roomForNAlone(const std::string& reading, size_t p) {
+    const std::string after = reading.substr(p + 2);
+    int32_t taken = 0;
+    for (size_t length : {size_t{4}, size_t{2}}) {
+        if (after.size() < length) {
+            continue;
+        }
+        const KanaEntry* entry = kanaTableFind(after.substr(0, length).c_str());
+        for (int32_t i = 0; entry != nullptr && i < kanaEntrySpellingCount(entry); ++i) {
+            taken += kanaEntrySpelling(entry, i)[0] == 'n' ? 1 : 2;
+        }
+    }
+    return taken >= 10 ? 0 : 10 - taken;
+}
+
+// ん before every unit of the table: each way that has a place, with each
+// spelling of the unit after it; the ways of ん alone that have none are
+// misses there.
+TEST_F(BundledTableTest, NInEveryWayThatHasAPlaceBeforeEveryUnit) {
     const std::string ka = sjis("か");
     const std::string n = sjis("ん");
+    int32_t cut = 0;
     for (const KanaEntry* entry : entries()) {
         const std::string unit = kanaEntryUnit(entry);
         SCOPED_TRACE(testing::PrintToString(unit));
         for (const std::string& after : {std::string(), ka}) {
             const std::string reading = ka + n + unit + after;
+            const int32_t room = roomForNAlone(reading, 2);
             for (int32_t i = 0; i < kanaEntrySpellingCount(entry); ++i) {
                 const std::string spelling = kanaEntrySpelling(entry, i);
-                for (const std::string& way : nSpellingsBefore(spelling)) {
-                    if (way == "n" && i >= 3) {
-                        continue;
-                    }
-                    const std::string keys = "ka" + way + spelling + (after.empty() ? "" : "ka");
-                    EXPECT_EQ(typeKeys(reading, keys), 0) << keys;
+                const std::string rest = spelling + (after.empty() ? "" : "ka");
+                for (const std::string& way : nWaysBefore(spelling, room)) {
+                    EXPECT_EQ(typeKeys(reading, "ka" + way + rest), 0) << "ka" << way << rest;
+                }
+                for (const std::string& way : nWaysCutBefore(room)) {
+                    EXPECT_EQ(typeKeys(reading, "ka" + way + rest), -3) << "ka" << way << rest;
+                    ++cut;
                 }
             }
         }
+    }
+    EXPECT_GT(cut, 0);
+}
+
+// The units where ん alone has no place: the pieces with ん fill the ten.
+TEST_F(BundledTableTest, BeforeLongUnitsNIsTypedWithTheNextKana) {
+    struct Case {
+        const char* reading;
+        const char* keys;
+        int expected; // 0 finished without a miss, -3 a miss on the way
+    };
+    const Case cases[] = {
+        {"んじゃ", "nnja", 0},     {"んじゃ", "nzya", 0},     {"んじゃ", "nnzixya", 0}, {"んじゃ", "njixya", 0},
+        {"んじゃ", "xnja", -3},    {"んじゃ", "n'ja", -3},    {"しんしゃ", "shinsha", 0}, {"しんしゃ", "sinnsixya", 0},
+        {"しんしゃ", "shixnsha", -3}, {"かんちゃ", "kancha", 0}, {"かんちゃ", "kannchixya", 0},
+        {"かんちゃ", "kaxncha", -3}, {"かんか", "kaxnka", 0},  {"かんか", "kan'ka", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(typeKeys(sjis(c.reading), c.keys), c.expected) << c.reading << " " << c.keys;
     }
 }
 
@@ -321,9 +376,10 @@ TEST_F(BundledTableTest, InputMethodSpellings) {
 }
 
 // Every word of every character file the build packed into "ta" (whatever
-// the word lists hold today), with each way of typing each of its ん: the
-// keys before it along the guide, the ん one way, the rest along the guide.
-TEST_F(BundledTableTest, EveryBundledWordTakesEveryWayOfN) {
+// the word lists hold today), with each way of typing each of its ん that
+// has a place: the keys before it along the guide, the ん one way, the rest
+// along the guide.
+TEST_F(BundledTableTest, EveryBundledWordTakesEveryWayOfNThatHasAPlace) {
     const std::string built = TAVINE_DATA_DIR;
     const std::string ta = readBytesFromFile(built + "/ta");
     if (ta.empty()) {
@@ -370,7 +426,7 @@ TEST_F(BundledTableTest, EveryBundledWordTakesEveryWayOfN) {
                 }
                 ASSERT_EQ(lead->position, static_cast<int32_t>(p)) << member << " " << word;
                 const std::string next = typingMatcherGuide(lead.get()) + 2; // past the guide's "nn"
-                for (const std::string& way : nSpellingsBefore(next)) {
+                for (const std::string& way : nWaysBefore(next, roomForNAlone(reading, p))) {
                     MatcherPtr m(typingMatcherCreate("", reading.c_str()));
                     int result = 1;
                     for (const char k : before + way) {

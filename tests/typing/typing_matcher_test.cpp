@@ -224,19 +224,18 @@ TEST_F(TypingMatcherTest, TenSlotsAtMost) {
                                   {"nzya", "んじゃ"},
                                   {"nnji", "んじ"},
                                   {"nji", "んじ"},
-                                  {"nn", "ん"},
-                                  {"xn", "ん"}}));
-    // The last places are kept for ん alone, so its xn is on offer; what the
-    // shorter piece んじ lost was its last spellings.
+                                  {"nnzi", "んじ"},
+                                  {"nzi", "んじ"}}));
+    // ん alone found no free slot, so its xn is not on offer here.
+    EXPECT_EQ(typingMatcherKey(matcher, 'x'), -1);
     EXPECT_EQ(type("nzya"), 0);
-    start("んじゃ");
-    EXPECT_EQ(type("xnzya"), 0);
-    start("んじゃ");
-    EXPECT_EQ(type("nnji"), 1);
-    EXPECT_EQ(matcher->position, 4); // んじ typed, ゃ to go
-    start("んじゃ");
-    EXPECT_EQ(type("nnz"), 1);
-    EXPECT_EQ(typingMatcherKey(matcher, 'i'), -1);
+    // Every spelling of the shorter piece んじ completes it, ゃ to go.
+    for (const char* keys : {"nnji", "nji", "nnzi", "nzi"}) {
+        start("んじゃ");
+        EXPECT_EQ(type(keys), 1) << keys;
+        EXPECT_EQ(matcher->position, 4) << keys;
+        EXPECT_EQ(typingMatcherMisses(matcher), 0) << keys;
+    }
 }
 
 TEST_F(TypingMatcherTest, MissRunsCountOnce) {

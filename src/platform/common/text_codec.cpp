@@ -1,5 +1,8 @@
-// CP932 to UTF-8 through iconv, with one converter kept open for the process.
+// CP932 to UTF-8 through iconv, with one converter kept open for the process,
+// and UTF-8 to CP932 for the player's own text files.
 #include "platform/common/text_codec.h"
+
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -101,4 +104,30 @@ std::string textCp932ToUtf8(const char* text) {
         ++length;
     }
     return textCp932ToUtf8(text, length);
+}
+
+int32_t platformUtf8ToCp932(const char* utf8, size_t length, char* out, size_t capacity) {
+    if (utf8 == nullptr || out == nullptr) {
+        return -1;
+    }
+    // A converter of its own for each call: the player's files are read once.
+    iconv_t back = iconv_open("CP932", "UTF-8");
+    if (back == reinterpret_cast<iconv_t>(-1)) {
+        return -1;
+    }
+    char* in = const_cast<char*>(utf8);
+    size_t inLeft = length;
+    char* outPtr = out;
+    size_t outLeft = capacity;
+    const size_t result = iconv(back, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(back);
+    // iconv counts characters it replaced in its result; none may be.
+    if (result != 0 || inLeft != 0) {
+        return -1;
+    }
+    const size_t written = capacity - outLeft;
+    if (written < capacity) {
+        out[written] = '\0';
+    }
+    return static_cast<int32_t>(written);
 }

@@ -13,3 +13,8 @@ std::string textCp932ToUtf8(const char* text);
 // Decodes the next code point of UTF-8 text at *position and moves past it;
 // malformed sequences give U+FFFD and move one byte. -1 at the end.
 int32_t textNextCodePoint(const std::string& utf8, size_t* position);
+
+// The size in bytes (1 or 2) of the CP932 character at `at` of `length`
+// bytes of text: 2 for a lead byte with a byte after it. 0 at the end or at
+// a NUL byte.
+size_t textCp932CharacterSize(const char* text, size_t length, size_t at);

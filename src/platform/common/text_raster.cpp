@@ -7,6 +7,13 @@
 // a regular face made bold by smearing its outlines fills the counters of a
 // 10-pixel "m" or "w" and runs the dots of "……" into a dash, and the romaji
 // guide is what a player reads most.
+//
+// Text is laid out on the gothic's own grid: in a cell of height h a
+// one-byte character advances h/2 and a two-byte one h (10 and 20 pixels in
+// a 20-pixel cell, 8 and 16 in a 16-pixel one), whatever the face found here
+// and however wide it draws ○ or ×. Faces whose ink runs taller than their
+// em (Noto's descenders and brackets) are drawn at the size whose ink fits
+// the cell, each glyph centred in its place on the grid.
 #include "platform/common/text_raster.h"
 #include "platform/common/text_mask.h"
 #include "platform/common/text_codec.h"
@@ -46,6 +53,7 @@ const FcChar32 CELL_PROBES[] = {0x3042 /* あ */, 0x6F22 /* 漢 */, 0x7403 /* �
 // a line of 20-pixel text is about 8 KiB of coverage.
 const size_t LINE_CACHE_LIMIT = 128;
 const size_t WIDTH_CACHE_LIMIT = 1024;
+const size_t GLYPH_CACHE_LIMIT = 4096;
 
 struct FaceChoice {
     std::string file;
@@ -56,6 +64,15 @@ struct FaceChoice {
 struct CachedLine {
     int32_t width = 0;
     std::vector<uint8_t> coverage; // width x cellHeight, top-down
+};
+
+// One character as the face draws it alone: its coverage in cell rows, with
+// the face's own pen origin at column `origin`.
+struct CachedGlyph {
+    bool drawn = false; // false: nothing to draw (no ink, or the face failed)
+    int32_t origin = 0;
+    int32_t advance = 0; // the face's own advance of it
+    CachedLine line;
 };
 
 // One opened face at one size and style, shared by every font asking for it.
@@ -69,9 +86,11 @@ struct SharedFace {
     bool syntheticBold = false;
     int32_t cellHeight = 0;
     int32_t baseline = 0; // the cell row the baseline is on
+    int32_t cellHalf = 0; // the grid's advance of a one-byte character
     int32_t references = 0;
     std::unordered_map<std::string, CachedLine> lines; // key: the CP932 bytes
     std::unordered_map<std::string, int32_t> widths;
+    std::unordered_map<int32_t, CachedGlyph> glyphs; // key: the code point
 };
 
 using FaceKey = std::tuple<std::string, int, int32_t, bool>;
@@ -345,46 +364,45 @@ SharedFace* openFace(const FaceChoice& choice, int32_t cellHeight) {
         }
         TTF_SetFontKerning(face->measure, 0);
     }
+    face->cellHalf = cellHeight / 2;
     SharedFace* raw = face.get();
     faces[key] = std::move(face);
     return raw;
 }
 
-size_t textLength(const char* text, int32_t length) {
-    if (length >= 0) {
-        return static_cast<size_t>(length);
-    }
-    return std::strlen(text);
-}
-
-const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
-    std::string key(text, length);
-    auto known = face->lines.find(key);
-    if (known != face->lines.end()) {
+// One character (its CP932 bytes) as the face draws it alone.
+const CachedGlyph* renderGlyph(SharedFace* face, const char* bytes, size_t size) {
+    const std::string utf8 = textCp932ToUtf8(bytes, size);
+    size_t position = 0;
+    const int32_t point = textNextCodePoint(utf8, &position);
+    auto known = face->glyphs.find(point);
+    if (known != face->glyphs.end()) {
         return &known->second;
     }
-    if (face->lines.size() >= LINE_CACHE_LIMIT) {
-        face->lines.clear();
+    if (face->glyphs.size() >= GLYPH_CACHE_LIMIT) {
+        face->glyphs.clear();
     }
-    CachedLine line;
-    std::string utf8 = textCp932ToUtf8(text, length);
-    if (!utf8.empty()) {
-        SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(face->ttf, utf8.c_str(), white);
-        if (rendered == nullptr) {
-            return nullptr;
-        }
-        SDL_Surface* argb = rendered;
-        if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(rendered);
-            if (argb == nullptr) {
-                return nullptr;
-            }
-        }
-        line.width = argb->w;
-        line.coverage.assign(static_cast<size_t>(argb->w) * static_cast<size_t>(face->cellHeight), 0);
-        // The rendered line has its baseline at the face's ascent.
+    CachedGlyph glyph;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = point <= 0 ? nullptr : TTF_RenderUTF8_Blended(face->ttf, utf8.c_str(), white);
+    SDL_Surface* argb = rendered;
+    if (rendered != nullptr && rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(rendered);
+    }
+    if (argb != nullptr) {
+        // A glyph reaching left of its pen (a negative bearing) is drawn
+        // that far into its surface.
+        int minX = 0;
+        int advance = 0;
+        TTF_GlyphMetrics32(face->ttf, static_cast<Uint32>(point), &minX, nullptr, nullptr, nullptr, nullptr);
+        TTF_GlyphMetrics32(face->measure, static_cast<Uint32>(point), nullptr, nullptr, nullptr, nullptr, &advance);
+        glyph.origin = std::max(0, -minX);
+        glyph.advance = advance;
+        glyph.drawn = true;
+        glyph.line.width = argb->w;
+        glyph.line.coverage.assign(static_cast<size_t>(argb->w) * static_cast<size_t>(face->cellHeight), 0);
+        // The rendered glyph has its baseline at the face's ascent.
         int32_t top = face->baseline - TTF_FontAscent(face->ttf);
         SDL_LockSurface(argb);
         for (int32_t y = 0; y < argb->h; ++y) {
@@ -394,7 +412,7 @@ const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) 
             }
             const uint32_t* source = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
                                                                        static_cast<size_t>(y) * argb->pitch);
-            uint8_t* target = line.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(argb->w);
+            uint8_t* target = glyph.line.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(argb->w);
             for (int32_t x = 0; x < argb->w; ++x) {
                 target[x] = static_cast<uint8_t>(source[x] >> 24);
             }
@@ -402,8 +420,63 @@ const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) 
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
     }
-    auto placed = face->lines.emplace(std::move(key), std::move(line));
+    auto placed = face->glyphs.emplace(point, std::move(glyph));
     return &placed.first->second;
+}
+
+size_t textLength(const char* text, int32_t length) {
+    if (length >= 0) {
+        return static_cast<size_t>(length);
+    }
+    return std::strlen(text);
+}
+
+// A line: each character at its place on the grid, its own advance centred
+// in the grid's. Neighbouring ink (a bold overhang) is merged, never summed.
+const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
+    std::string key(text, length);
+    auto known = face->lines.find(key);
+    if (known != face->lines.end()) {
+        return &known->second;
+    }
+    if (face->lines.size() >= LINE_CACHE_LIMIT) {
+        face->lines.clear();
+    }
+    struct Placed {
+        const CachedGlyph* glyph;
+        int32_t left;
+    };
+    std::vector<Placed> placed;
+    int32_t pen = 0;
+    int32_t right = 0;
+    for (size_t at = 0, size = 0; (size = textCp932CharacterSize(text, length, at)) > 0; at += size) {
+        const int32_t advance = face->cellHalf * static_cast<int32_t>(size);
+        const CachedGlyph* glyph = renderGlyph(face, text + at, size);
+        if (glyph->drawn) {
+            const int32_t left = pen + (advance - glyph->advance) / 2 - glyph->origin;
+            placed.push_back({glyph, left});
+            right = std::max(right, left + glyph->line.width);
+        }
+        pen += advance;
+    }
+    CachedLine line;
+    line.width = std::max(pen, right);
+    line.coverage.assign(static_cast<size_t>(line.width) * static_cast<size_t>(face->cellHeight), 0);
+    for (const Placed& p : placed) {
+        const CachedLine& g = p.glyph->line;
+        for (int32_t y = 0; y < face->cellHeight; ++y) {
+            const uint8_t* source = g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+            uint8_t* target = line.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(line.width);
+            for (int32_t x = 0; x < g.width; ++x) {
+                const int32_t at = p.left + x;
+                if (at >= 0 && at < line.width) {
+                    target[at] = std::max(target[at], source[x]);
+                }
+            }
+        }
+    }
+    auto stored = face->lines.emplace(std::move(key), std::move(line));
+    return &stored.first->second;
 }
 
 } // namespace
@@ -454,17 +527,12 @@ int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) 
     if (known != face->widths.end()) {
         return known->second;
     }
-    // The pen's advance, not the inked extent: a bold glyph may reach a pixel
-    // or two past its cell, and layout must not count that as width.
-    std::string utf8 = textCp932ToUtf8(text, bytes);
+    // The pen's advance on the grid, not the inked extent: a bold glyph may
+    // reach a pixel or two past its cell, and layout must not count that as
+    // width.
     int32_t width = 0;
-    size_t position = 0;
-    int32_t point = 0;
-    while ((point = textNextCodePoint(utf8, &position)) >= 0) {
-        int advance = 0;
-        if (TTF_GlyphMetrics32(face->measure, static_cast<Uint32>(point), nullptr, nullptr, nullptr, nullptr, &advance) == 0) {
-            width += advance;
-        }
+    for (size_t at = 0, size = 0; (size = textCp932CharacterSize(text, bytes, at)) > 0; at += size) {
+        width += face->cellHalf * static_cast<int32_t>(size);
     }
     if (face->widths.size() >= WIDTH_CACHE_LIMIT) {
         face->widths.clear();

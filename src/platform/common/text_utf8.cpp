@@ -1,5 +1,15 @@
-// Reading UTF-8 text one code point at a time; the same on every platform.
+// Reading UTF-8 text one code point at a time, and stepping through CP932
+// text one character at a time; the same on every platform.
 #include "platform/common/text_codec.h"
+
+size_t textCp932CharacterSize(const char* text, size_t length, size_t at) {
+    if (text == nullptr || at >= length || text[at] == '\0') {
+        return 0;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return lead && at + 1 < length && text[at + 1] != '\0' ? 2 : 1;
+}
 
 int32_t textNextCodePoint(const std::string& utf8, size_t* position) {
     size_t i = *position;

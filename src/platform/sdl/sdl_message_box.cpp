@@ -35,20 +35,56 @@ std::vector<std::string> splitLines(const char* text) {
     return lines;
 }
 
+// Cuts a line wider than `room` into lines that fit: after the last space
+// that fits, else after the last whole character that does.
+std::vector<std::string> wrapLine(PlatformFont* font, const std::string& line, int32_t room) {
+    std::vector<std::string> out;
+    std::string rest = line;
+    while (platformTextWidth(font, rest.data(), static_cast<int32_t>(rest.size())) > room) {
+        size_t fits = 0;
+        size_t space = 0;
+        for (size_t at = 0, size = 0; (size = textCp932CharacterSize(rest.data(), rest.size(), at)) > 0; at += size) {
+            if (platformTextWidth(font, rest.data(), static_cast<int32_t>(at + size)) > room) {
+                break;
+            }
+            fits = at + size;
+            if (rest[at] == ' ') {
+                space = at;
+            }
+        }
+        if (fits == 0) {
+            break; // not even one character fits: leave the line as it is
+        }
+        const size_t cut = space > 0 ? space : fits;
+        out.push_back(rest.substr(0, cut));
+        rest = rest.substr(space > 0 ? cut + 1 : cut);
+    }
+    out.push_back(rest);
+    return out;
+}
+
 class MessageBoxOverlay : public SdlOverlay {
 public:
     MessageBoxOverlay(const char* text, const char* caption, bool warning)
         : lines_(splitLines(text)), caption_(caption != nullptr ? caption : ""), warning_(warning) {
         PlatformFont* font = sdlControlFont();
         cell_ = std::max<int32_t>(textFontCellHeight(font), 1);
+        int32_t textLeft = MARGIN + (warning_ ? ICON_SIZE + MARGIN : 0);
+        SDL_Rect view = sdlVisibleRect();
+        // Lines wider than the view wrap, so that a long folder name is read whole.
+        std::vector<std::string> wrapped;
+        for (const std::string& line : lines_) {
+            for (std::string& part : wrapLine(font, line, view.w - textLeft - MARGIN)) {
+                wrapped.push_back(std::move(part));
+            }
+        }
+        lines_ = std::move(wrapped);
         int32_t widest = platformTextWidth(font, caption_.data(), static_cast<int32_t>(caption_.size())) + 8;
         for (const std::string& line : lines_) {
             widest = std::max(widest, platformTextWidth(font, line.data(), static_cast<int32_t>(line.size())));
         }
-        int32_t textLeft = MARGIN + (warning_ ? ICON_SIZE + MARGIN : 0);
         int32_t textHeight = static_cast<int32_t>(lines_.size()) * (cell_ + LINE_GAP) - LINE_GAP;
         int32_t bodyHeight = std::max(textHeight, warning_ ? ICON_SIZE : 0);
-        SDL_Rect view = sdlVisibleRect();
         rect_.w = std::min(std::max(textLeft + widest + MARGIN, BUTTON_WIDTH + 2 * MARGIN), view.w);
         rect_.h = std::min(CAPTION_HEIGHT + MARGIN + bodyHeight + MARGIN + BUTTON_HEIGHT + MARGIN, view.h);
         rect_.x = view.x + (view.w - rect_.w) / 2;

@@ -3,6 +3,7 @@
 // character is replaced alone and the text after it survives.
 #include "platform/common/text_codec.h"
 #include "platform/win32/win32_text_codec.h"
+#include "platform/platform.h"
 
 #include <windows.h>
 
@@ -129,4 +130,35 @@ std::string textCp932ToUtf8(const char* text, size_t length) {
 
 std::string textCp932ToUtf8(const char* text) {
     return text == nullptr ? std::string() : win32Utf8(win32Widen(text));
+}
+
+int32_t platformUtf8ToCp932(const char* utf8, size_t length, char* out, size_t capacity) {
+    if (utf8 == nullptr || out == nullptr || length > 0x7FFFFFFF || capacity > 0x7FFFFFFF) {
+        return -1;
+    }
+    if (length == 0) {
+        if (capacity > 0) {
+            out[0] = '\0';
+        }
+        return 0;
+    }
+    const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, static_cast<int>(length), nullptr, 0);
+    if (wide <= 0) {
+        return -1;
+    }
+    std::wstring text(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, static_cast<int>(length), text.data(), wide);
+    BOOL replaced = FALSE;
+    const int bytes = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, text.data(), wide, nullptr, 0, nullptr, &replaced);
+    if (bytes <= 0 || replaced || static_cast<size_t>(bytes) > capacity) {
+        return -1;
+    }
+    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, text.data(), wide, out, bytes, nullptr, &replaced);
+    if (replaced) {
+        return -1;
+    }
+    if (static_cast<size_t>(bytes) < capacity) {
+        out[bytes] = '\0';
+    }
+    return bytes;
 }
