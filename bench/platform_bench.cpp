@@ -101,8 +101,12 @@ BENCHMARK(presentChangedLine)->Unit(benchmark::kMicrosecond);
 #if defined(TAVINE_BENCH_X11)
 // The floor under an SDL present in the same X server: the frame's 32-bit
 // pixels copied into a shared-memory image and put into a mapped window of
-// its own, with the wait for the server that SDL makes too.
+// its own, with the wait for the server that SDL makes too. Rows
+// state.range(0) to state.range(1) - 1: the whole frame, or the 20 rows of
+// presentChangedLine.
 void putImageReference(benchmark::State& state) {
+    const int first = static_cast<int>(state.range(0));
+    const int rows = static_cast<int>(state.range(1)) - first;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr || !XShmQueryExtension(display)) {
         state.SkipWithError("no X server with shared memory");
@@ -134,8 +138,9 @@ void putImageReference(benchmark::State& state) {
     }
     int64_t n = 0;
     for (auto _ : state) {
-        std::memcpy(image->data, frames[n++ & 1].data(), frames[0].size() * 4);
-        XShmPutImage(display, window, gc, image, 0, 0, 0, 0, 640, 480, False);
+        std::memcpy(image->data + static_cast<size_t>(first) * image->bytes_per_line,
+                    frames[n++ & 1].data() + static_cast<size_t>(first) * 640, static_cast<size_t>(rows) * 640 * 4);
+        XShmPutImage(display, window, gc, image, 0, first, 0, first, 640, static_cast<unsigned>(rows), False);
         XSync(display, False);
     }
     XShmDetach(display, &segment);
@@ -147,7 +152,7 @@ void putImageReference(benchmark::State& state) {
     XDestroyWindow(display, window);
     XCloseDisplay(display);
 }
-BENCHMARK(putImageReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(putImageReference)->Args({0, 480})->Args({400, 420})->Unit(benchmark::kMicrosecond);
 #endif
 
 void copyFrameReference(benchmark::State& state) {

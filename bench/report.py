@@ -132,13 +132,14 @@ def main():
                 continue
             row(label + where, fmt_ms(ms(b)), "memcpy of the frame", fmt_ms(ms(ref)) if ref else "",
                 "%.1f" % (ms(b) / ms(ref)) if ref else "", "< 1 ms", yes(ms(b) < 1.0))
-            put = p.get("putImageReference")
+            put = p.get("putImageReference/0/480")
+            lines = p.get("putImageReference/400/420")
             if put and fig == "presentWholeFrame":
                 row(label + where, fmt_ms(ms(b)), "memcpy + XShmPutImage of the frame, same server",
                     fmt_ms(ms(put)), "%.2f" % (ms(b) / ms(put)), "≤ 2", yes(ms(b) <= 2 * ms(put)))
-            elif put:
-                row(label + where, fmt_ms(ms(b)), "memcpy + XShmPutImage of the frame, same server",
-                    fmt_ms(ms(put)), "%.2f" % (ms(b) / ms(put)), "≤ 0.1 ms", yes(ms(b) <= 0.1))
+            elif lines:
+                row(label + where, fmt_ms(ms(b)), "memcpy + XShmPutImage of those 20 rows, same server",
+                    fmt_ms(ms(lines)), "%.2f" % (ms(b) / ms(lines)), "≤ 0.1 ms", yes(ms(b) <= 0.1))
     p = bench("platform_bench")
     new, rep = p.get("renderNewLine"), p.get("renderRepeatedLine")
     if new and rep:
