@@ -194,6 +194,18 @@ def main():
         row("typingMatcherKey, a wrong key", fmt_ms(ms(miss)), "one kanaTableFind", fmt_ms(ms(find)),
             "%.1f" % (ms(miss) / ms(find)), "—", "—")
 
+    # ------------------------------------------------------------- start-up data check
+    st = bench("startup_bench")
+    check, whole, start = st.get("BM_DataCheckOneThread"), st.get("BM_ReadDataFilesWhole"), st.get(
+        "BM_StartupChecksNoWindowBetween")
+    if check and whole:
+        row("start-up data check of the bundled game (every member inflated and checksummed, type), one thread",
+            fmt_ms(ms(check)), "reading ga, wa, ta and type whole", fmt_ms(ms(whole)), "%.1f" % (ms(check) / ms(whole)),
+            "≤ 50 ms", yes(ms(check) <= 50))
+    if start and check:
+        row("startupBeforeWindow + startupAfterWindow, no window between (headless)", fmt_ms(ms(start)),
+            "the data check alone", fmt_ms(ms(check)), "%.2f" % (ms(start) / ms(check)), "—", "—")
+
     # ------------------------------------------------------------- sound, headless
     so = bench("sound_bench")
     for fig, ref, label, ref_label in (("BM_LoadSoundBank", "BM_LoadSoundBankReference", "loading the battle's 7 effects",

@@ -29,6 +29,28 @@ void complain(const std::wstring& english, const std::wstring& japanese) {
     MessageBoxW(nullptr, text.c_str(), L"Tavine～", MB_OK | MB_ICONERROR);
 }
 
+// What Windows says about the last failure, in the player's own language,
+// as one line of a message ("" when it says nothing).
+std::wstring systemReason(DWORD error) {
+    if (error == ERROR_SUCCESS) {
+        return std::wstring();
+    }
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' ')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? reason : L"\n(" + reason + L")";
+}
+
+// The player's way out when the folder for the progress cannot be used.
+const wchar_t FOLDER_ADVICE_EN[] = L"\nCheck that the disk has room and that you may write there, then start Tavine again.";
+const wchar_t FOLDER_ADVICE_JA[] = L"\nディスクの空きと、そのフォルダーに書き込めることを確かめてから、もう一度起動してください。";
+
 std::wstring programFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -161,14 +183,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     CoTaskMemFree(localAppData);
     if (player.empty() ||
         (!CreateDirectoryW(player.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)) {
-        complain(L"Cannot create the folder for your progress:\n" + player,
-                 L"進行状況を保存するフォルダーを作れません。\n" + player);
+        const std::wstring reason = systemReason(GetLastError());
+        complain(L"Cannot create the folder for your progress:\n" + player + reason + FOLDER_ADVICE_EN,
+                 L"進行状況を保存するフォルダーを作れません。\n" + player + reason + FOLDER_ADVICE_JA);
         return 1;
     }
     if (!prepareData(installed, player)) {
-        complain(L"Cannot copy the game data into the folder for your progress:\n" + player,
-                 L"進行状況を保存するフォルダーにゲームデータをコピーできません。\n" +
-                     player);
+        const std::wstring reason = systemReason(GetLastError());
+        complain(L"Cannot copy the game data into the folder for your progress:\n" + player + reason +
+                     FOLDER_ADVICE_EN,
+                 L"進行状況を保存するフォルダーにゲームデータをコピーできません。\n" + player + reason +
+                     FOLDER_ADVICE_JA);
         return 1;
     }
 
@@ -178,8 +203,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(game.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, player.c_str(),
                         &startup, &process)) {
-        complain(L"Cannot start the game program:\n" + game,
-                 L"ゲームを起動できません。\n" + game);
+        const std::wstring reason = systemReason(GetLastError());
+        complain(L"Cannot start the game program:\n" + game + reason + L"\nPlease reinstall Tavine.",
+                 L"ゲームを起動できません。\n" + game + reason + L"\nTavine を入れ直してください。");
         return 1;
     }
     CloseHandle(process.hThread);

@@ -32,8 +32,8 @@ void streamSetEnded(MemberStream* stream) {
     stream->remaining = 0;
 }
 
-// Length of the gzip header at the start of chunk, or -1 when the chunk does
-// not begin with a whole header we can read.
+} // namespace
+
 int32_t gzipHeaderLength(const uint8_t* chunk, int32_t length) {
     if (length < 10 || chunk[0] != 0x1F || chunk[1] != 0x8B || chunk[2] != 8) {
         return -1;
@@ -71,6 +71,8 @@ int32_t gzipHeaderLength(const uint8_t* chunk, int32_t length) {
     }
     return at;
 }
+
+namespace {
 
 // Reads the next chunk of the member into input. A chunk that meets the end
 // of the archive file early is handed over only as far as it was read, and

@@ -25,6 +25,11 @@ struct MemberStream {
     int32_t windowEnd;  // window bytes produced by the last inflate call; unread ones are pos..windowEnd-1
 };
 
+// Length of the gzip header at the start of chunk, or -1 when the chunk does
+// not begin with a whole header that a stream can read (its first chunk is
+// 1024 bytes: a longer header is no member of ours).
+int32_t gzipHeaderLength(const uint8_t* chunk, int32_t length);
+
 // Null when the record cannot be allocated or the archive cannot be opened.
 MemberStream* streamCreate(const char* archiveName);
 // 1 when the member is open and ready to read, 0 otherwise.

@@ -25,8 +25,16 @@ int64_t platformCalendarSeconds();
 // beside it, are flushed to the disk, and only then take the old file's name,
 // so that a crash at any moment leaves either the old file or the new. 1 when
 // `name` now holds exactly the bytes, 0 when it could not be replaced (the old
-// file, if any, is then unchanged).
+// file, if any, is then unchanged; errno then says why where the system tells).
+// No link is ever followed: a link at `name` or at the new file's name is
+// replaced or removed, never written through; a folder at either makes it
+// fail. A plain file keeps its mode (a read-only file stays read-only).
 int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size);
+// Removes what a replacement of `name` cut short by a kill left beside it
+// (its new file, or a link in that place, never what the link names), for
+// the start of the game once it holds the working folder. 1 when nothing
+// is left there, 0 when something stands there that is not a file.
+int platformReplaceFileTidy(const char* name);
 
 // The working folder, where the game's data is read and the player's files
 // are written. Its absolute path ("" when it cannot be told).
@@ -184,8 +192,14 @@ enum PlatformMessageFlags : int32_t {
     PLATFORM_MESSAGE_OWNED = 2,   // owned by the game window (else free-standing)
 };
 
+// In a message box's text, this character stands for the working folder's
+// path, which the backend puts in as the player sees it: every character of
+// the folder's name, also those Shift-JIS does not have.
+constexpr char PLATFORM_MESSAGE_FOLDER = '\x01';
+
 // Modal box with an OK button. While it is open the window procedure still
-// receives paint and timer events. Text and caption are Shift-JIS; "\n" breaks lines.
+// receives paint and timer events. Text and caption are Shift-JIS; "\n" breaks
+// lines; a line too wide for the box is wrapped.
 void platformMessageBox(const char* text, const char* caption, int32_t flags);
 
 // ---------------------------------------------------------------- full screen

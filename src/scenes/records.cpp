@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -645,13 +646,22 @@ FightRecord fightRecordOf(const BattleFigures* figures, int won) {
     return f;
 }
 
+namespace {
+RecordsWriteOutcome lastWrite{};
+} // namespace
+
+const RecordsWriteOutcome* recordsLastWrite() { return &lastWrite; }
+
 int32_t recordFight(const char* opponent, int32_t mode, const BattleFigures* figures, int won) {
+    lastWrite = RecordsWriteOutcome{};
     RecordBook* book = recordBookCreate();
     if (book == nullptr) {
+        lastWrite.error = ENOMEM;
         return 0;
     }
     int32_t flags = 0;
-    if (loadRecords(book, nullptr, 0) != RECORDS_UNUSABLE) {
+    lastWrite.loadResult = loadRecords(book, lastWrite.setAsideName, sizeof lastWrite.setAsideName);
+    if (lastWrite.loadResult != RECORDS_UNUSABLE) {
         const FightRecord fight = fightRecordOf(figures, won);
         const int32_t added = recordBookAdd(book, opponent, mode, &fight);
         if (added >= 0) {
@@ -660,9 +670,15 @@ int32_t recordFight(const char* opponent, int32_t mode, const BattleFigures* fig
             }
             size_t size = 0;
             const char* text = recordBookText(book, &size);
+            errno = 0;
             if (platformReplaceFile(RECORDS_FILE, reinterpret_cast<const uint8_t*>(text), size) == 1) {
                 flags = added;
+                lastWrite.written = 1;
+            } else {
+                lastWrite.error = errno;
             }
+        } else {
+            lastWrite.written = 1; // a fight the book cannot hold (a full book): nothing to write
         }
     }
     recordBookDestroy(book);

@@ -119,5 +119,13 @@ int32_t loadRecords(RecordBook* book, char* setAsideName, size_t setAsideSize);
 // Records a fight that just ended: reads the file, adds the fight, writes it
 // back. The RECORD_BEST_ flags, or 0 when nothing could be recorded.
 int32_t recordFight(const char* opponent, int32_t mode, const BattleFigures* figures, int won);
+// What the last recordFight did with the file, for telling the player.
+struct RecordsWriteOutcome {
+    int32_t written;       // 1 when the fight is in the file
+    int32_t error;         // errno of the write that failed, 0 when none or unknown
+    int32_t loadResult;    // loadRecords' result for the file as it was found
+    char setAsideName[64]; // where a damaged file went (RECORDS_SET_ASIDE)
+};
+const RecordsWriteOutcome* recordsLastWrite();
 // The fight record of a battle's figures.
 FightRecord fightRecordOf(const BattleFigures* figures, int won);

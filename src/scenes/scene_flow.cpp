@@ -16,6 +16,7 @@
 #include "scenes/my_words.h"
 #include "scenes/progress.h"
 #include "scenes/records.h"
+#include "scenes/save_notice.h"
 #include "scenes/select.h"
 #include "scenes/title.h"
 #include "shell/input.h"
@@ -120,6 +121,8 @@ int tickBattle(int32_t code) {
         const int won = battleScenePhase(battle) == BATTLE_SCENE_WON || battleSceneWon(battle) != 0;
         const int32_t bests =
             recordFight(battleOpponent, battleMode, battleFigures(battleSceneBattle(battle)), won);
+        // A fight that could not be written, or records found damaged, are told now.
+        saveNoticeRecords(recordsLastWrite());
         int32_t marks = 0;
         marks |= (bests & RECORD_BEST_SPEED) != 0 ? BATTLE_SCENE_BEST_SPEED : 0;
         marks |= (bests & RECORD_BEST_ACCURACY) != 0 ? BATTLE_SCENE_BEST_ACCURACY : 0;

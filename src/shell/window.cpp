@@ -141,6 +141,7 @@ int32_t shellRunFrameLoop() {
 }
 
 int shellStart() {
+    startupBeginDataCheck();
     if (platformInit() != 1) {
         const char* reason = platformLastError();
         std::fprintf(stderr, "tavine: %s\n", reason != nullptr && reason[0] != '\0' ? reason : "cannot start");
@@ -158,7 +159,11 @@ int shellStart() {
         return 1;
     }
     platformShowWindow();
-    startupAfterWindow();
+    if (startupAfterWindow() != 1) {
+        platformDestroyWindow();
+        platformShutdown();
+        return 1;
+    }
     // A warning there was shown over the logo and closed by the player: the
     // logo stands its whole time after it.
     sceneRestartLogoWait();

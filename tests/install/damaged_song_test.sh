@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A player's own "wa" whose songs are cut short (a broken download, a mod
-# gone wrong): the installed game must still show its title and quit on
-# SIGTERM, with the music silent rather than the game frozen.
+# gone wrong): the installed game must not play on damaged data. It tells
+# which member is damaged (a box in its window, the same words on standard
+# error) before anything is written, and quits with exit code 1 once the box
+# is closed, instead of playing in silence or freezing on a song.
 #
 #   damaged_song_test.sh CMAKE BUILD_DIR [KEEP_DIR]
 #
@@ -52,13 +54,18 @@ unset XDG_DATA_HOME
 
 start_game "$work" "$work/prefix/bin/tavine"
 wait_for_window --all --pid "$game_pid" --name Tavine
-# The title and its song come after the logo: the title writes the progress file.
-wait_for_file "$HOME/.local/share/tavine/sa" || die "the title did not open ($x_wait_why)"
-# Let the song play on for a while: a player that froze on it would not take
-# the signal below.
-sleep 2
-kill -TERM "$game_pid"
-wait_for_exit || die "the game froze on a damaged song: no end after SIGTERM ($x_wait_why)"
+wait_for grep -q "wa: its member .*\.mgz is cut short" "$work/game.stderr.txt" ||
+  die "the damaged songs were not told ($x_wait_why): $(cat "$work/game.stderr.txt")"
+# The box closes with Enter, and the game ends with it.
+close_box() {
+  xdotool key --window "$wid" Return 2>/dev/null
+  ! kill -0 "$game_pid" 2>/dev/null
+}
+wait_for close_box
+wait_for_exit || die "the game did not end after its box ($x_wait_why)"
 rc=$game_status
-[[ $rc -eq 0 ]] || die "exit code $rc"
-echo "ok: damaged songs leave the game responsive; it quit with exit code 0"
+[[ $rc -eq 1 ]] || die "exit code $rc"
+[[ ! -e "$HOME/.local/share/tavine/sa" ]] || die "the progress file was written on damaged data"
+grep -q "Tavine cannot start: the game's data file(s) wa in the folder" "$work/game.stderr.txt" ||
+  die "standard error does not name wa: $(cat "$work/game.stderr.txt")"
+echo "ok: damaged songs are told before anything plays; the game quit with exit code 1"

@@ -116,19 +116,88 @@ fi
 
 # ---------------------------------------------------------------- launcher refusals
 # No HOME and no XDG_DATA_HOME: nowhere to keep progress.
-out=$(env -u HOME -u XDG_DATA_HOME "$root/bin/tavine" 2>&1)
+# (From a terminal with no desktop: standard error alone.)
+out=$(env -u HOME -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/tavine" 2>&1)
 rc=$?
 if [[ $rc -ne 0 && "$out" == tavine:* && "$out" == *HOME* ]]; then pass "no HOME: plain message ($out)"; else fail "no HOME: rc $rc, '$out'"; fi
 # A HOME in which nothing can be created (a plain file stands in its way;
 # permissions would not stop a root user).
 touch "$work/not-a-folder"
-out=$(env -u XDG_DATA_HOME HOME="$work/not-a-folder/home" "$root/bin/tavine" 2>&1)
+out=$(env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/not-a-folder/home" "$root/bin/tavine" 2>&1)
 rc=$?
 if [[ $rc -ne 0 && "$out" == *"cannot create the folder"* ]]; then pass "unusable HOME: plain message"; else fail "unusable HOME: rc $rc, '$out'"; fi
 
 # ---------------------------------------------------------------- X server
 start_xvfb || die "Xvfb did not start"
 export SDL_AUDIODRIVER=dummy
+
+# ---------------------------------------------------------------- launcher refusals on the desktop
+# Started from the desktop menu the launcher has no terminal: each refusal
+# shows a box too (xmessage here; zenity or kdialog first where they are),
+# says the same on standard error, and exits 1 once the box is closed.
+# refused_in_box NAME WORDS [ENV...]
+refused_in_box() {
+  local name=$1 words=$2
+  shift 2
+  x_game_log="$work/game-refused-$name"
+  start_game "$work" env "$@" "$root/bin/tavine"
+  local wid=""
+  wait_for_window --name '^Tavine$'
+  wait_for_screen "refused-$name" true
+  xdotool windowfocus --sync "$wid" key Return 2>/dev/null || xdotool windowfocus "$wid" key Return
+  if ! wait_for_exit; then
+    fail "$name: the launcher did not end once its box was closed ($x_wait_why)"
+    kill -KILL "$game_pid" 2>/dev/null
+    game_pid=""
+    return
+  fi
+  if [[ $game_status -eq 1 ]] && grep -qF -- "$words" "$x_game_log.stderr.txt"; then
+    pass "$name: a box and standard error say \"$words\"; exit 1"
+  else
+    fail "$name: exit $game_status, standard error: $(cat "$x_game_log.stderr.txt")"
+  fi
+}
+if command -v xmessage >/dev/null; then
+  no_tools="$work/no-dialog-tools" # a PATH on which the launcher finds xmessage but no zenity or kdialog
+  mkdir -p "$no_tools"
+  for tool in sh env mkdir readlink dirname ln mv rm sed printf cat setpriv xmessage; do
+    [[ -x "$(command -v "$tool")" ]] && ln -sf "$(command -v "$tool")" "$no_tools/$tool"
+  done
+  refused_in_box no_home "HOME is not set" -u HOME -u XDG_DATA_HOME PATH="$no_tools"
+  printf 'not a folder' >"$work/data-home-file"
+  refused_in_box data_home_is_a_file "cannot create the folder $work/data-home-file/tavine" \
+    XDG_DATA_HOME="$work/data-home-file" PATH="$no_tools"
+  # A player folder the launcher cannot link into: not the player's to write
+  # (as root, the launcher runs as nobody there).
+  locked="$work/locked-data-home"
+  mkdir -p "$locked/tavine"
+  chmod 755 "$work" "$locked"
+  if [[ "$(id -u)" -eq 0 ]]; then
+    chmod -R a+rX "$work/dest"
+    refused_in_box cannot_link "cannot link the game data into $locked/tavine" XDG_DATA_HOME="$locked" \
+      PATH="$no_tools" setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
+  else
+    chmod 555 "$locked/tavine"
+    refused_in_box cannot_link "cannot link the game data into $locked/tavine" XDG_DATA_HOME="$locked" \
+      PATH="$no_tools"
+    chmod 755 "$locked/tavine"
+  fi
+else
+  echo "skip: no xmessage, the launcher's own box is not shown"
+fi
+# zenity comes first where it is: asked with the message, markup made plain.
+fake="$work/fake-zenity"
+mkdir -p "$fake"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/zenity-args.txt"\n' "$fake" >"$fake/zenity"
+chmod 755 "$fake/zenity"
+out=$(env -u HOME -u XDG_DATA_HOME PATH="$fake:$PATH" "$root/bin/tavine" 2>&1)
+rc=$?
+if [[ $rc -eq 1 && -f "$fake/zenity-args.txt" ]] && grep -qx -- "--error" "$fake/zenity-args.txt" &&
+  grep -qF -- "--text=Tavine cannot start: HOME is not set" "$fake/zenity-args.txt"; then
+  pass "zenity: the refusal is shown with zenity --error"
+else
+  fail "zenity: rc $rc, '$out', asked: $(cat "$fake/zenity-args.txt" 2>/dev/null)"
+fi
 
 # run_game NAME LAUNCHER WAIT_FOR_FILE: starts the launcher with the player
 # environment set by the caller, waits for the game's window (and the file,

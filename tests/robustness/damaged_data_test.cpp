@@ -7,6 +7,12 @@
 // open, and keep the progress file intact; what a player would see and hear
 // is printed as one "robustness:" line per case. Without the bundled game in
 // this build the scene fixture's small game is damaged instead.
+//
+// Then the start itself: the bundled game with one of its data files damaged
+// in each of 25 ways (cut, bits flipped in members, headers and trailers,
+// kana tables cut, random or with one bit wrong) must never begin to play:
+// one message box and the same words on standard error naming the file,
+// exit code 1, and nothing written in the folder.
 
 #include "archive/member_stream.h"
 #include "graphics/bitmap.h"
@@ -16,6 +22,8 @@
 #include "scenes/records.h"
 #include "scenes/scene_flow.h"
 #include "scenes/title.h"
+#include "shell/startup.h"
+#include "shell/window.h"
 #include "support/play_driver.h"
 #include "support/scene_fixture.h"
 #include "support/tar_writer.h"
@@ -25,8 +33,10 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +49,8 @@
 #include <filesystem>
 #include <mutex>
 #include <ostream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -337,7 +349,17 @@ TEST_P(DamagedDataTest, TheGameEndsCleanlyAndKeepsTheProgress) {
     EXPECT_EQ(report.heldMismatches, 0);
     EXPECT_EQ(report.failure.find("out of time"), std::string::npos)
         << "the game kept the player where nothing could be done: " << report.failure;
-    EXPECT_EQ(report.messageBoxes, 0u);
+    if (readOnly || c.damage == Damage::ProgressFolder) {
+        // A save that fails is told at once, and only that is told.
+        EXPECT_GE(report.messageBoxes, 1u);
+        for (const HeadlessMessageBox& box : headlessMessageBoxes()) {
+            EXPECT_TRUE(box.text.find("is not saved") != std::string::npos ||
+                        box.text.find("is not in your records") != std::string::npos)
+                << box.text;
+        }
+    } else {
+        EXPECT_EQ(report.messageBoxes, 0u);
+    }
 
     // Progress is never lost or lowered, and nothing is left behind.
     if (c.progress >= 0) {
@@ -400,5 +422,276 @@ TEST_P(DamagedDataTest, TheGameEndsCleanlyAndKeepsTheProgress) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedDataTest, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the start on damaged data
+
+// One way of damaging one data file of the bundled game.
+struct StartDamage {
+    const char* name;
+    const char* file;
+    std::string (*damage)(const std::string& bytes);
+};
+
+void PrintTo(const StartDamage& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The member in the middle of an archive: one that some scene needs.
+TarEntry middleMember(const std::string& tar) {
+    const std::vector<TarEntry> entries = tarEntries(tar);
+    return entries.empty() ? TarEntry{} : entries[entries.size() / 2];
+}
+
+std::string flipBit(std::string bytes, size_t at, int bit) {
+    if (at < bytes.size()) {
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+    }
+    return bytes;
+}
+
+std::string randomBytes(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random() & 0xFF);
+    }
+    return bytes;
+}
+
+// Where the first spelling of the first line starts in a kana table.
+size_t firstSpelling(const std::string& type) {
+    const size_t comma = type.find(',');
+    return comma == std::string::npos ? 0 : comma + 1;
+}
+
+const StartDamage START_CASES[] = {
+    {"ga_cut_to_1000_bytes", "ga", [](const std::string& b) { return b.substr(0, 1000); }},
+    {"ga_cut_in_half", "ga", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+    {"ga_cut_after_a_member", "ga",
+     [](const std::string& b) {
+         const TarEntry m = middleMember(b);
+         return b.substr(0, m.offset + (m.size + 511) / 512 * 512);
+     }},
+    {"ga_bit_flipped_in_a_member", "ga",
+     [](const std::string& b) {
+         const TarEntry m = middleMember(b);
+         return flipBit(b, m.offset + m.size / 2, 3);
+     }},
+    {"ga_bit_flipped_in_a_tar_size_field", "ga",
+     [](const std::string& b) { return flipBit(b, middleMember(b).offset - 512 + 124 + 10, 0); }},
+    {"ga_bit_flipped_in_a_crc_trailer", "ga",
+     [](const std::string& b) {
+         const TarEntry m = middleMember(b);
+         return flipBit(b, m.offset + m.size - 8, 5);
+     }},
+    {"ga_bit_flipped_in_a_length_trailer", "ga",
+     [](const std::string& b) {
+         const TarEntry m = middleMember(b);
+         return flipBit(b, m.offset + m.size - 4, 0);
+     }},
+    {"ga_bit_flipped_in_a_member_name", "ga",
+     [](const std::string& b) { return flipBit(b, middleMember(b).offset - 512 + 1, 1); }},
+    {"ga_bit_flipped_in_a_gzip_header", "ga",
+     [](const std::string& b) { return flipBit(b, middleMember(b).offset + 2, 0); }},
+    {"ga_random_bytes", "ga", [](const std::string& b) { return randomBytes(b.size(), 23); }},
+    {"ga_members_truncated", "ga", [](const std::string& b) { return damaged(b, "ga", Damage::TruncatedMembers); }},
+    {"ga_sizes_lying", "ga", [](const std::string& b) { return damaged(b, "ga", Damage::LyingSizes); }},
+    {"wa_cut_in_half", "wa", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+    {"wa_bit_flipped_in_a_member", "wa",
+     [](const std::string& b) {
+         const TarEntry m = middleMember(b);
+         return flipBit(b, m.offset + m.size / 2, 6);
+     }},
+    {"wa_bit_flipped_in_a_crc_trailer", "wa",
+     [](const std::string& b) {
+         const TarEntry m = middleMember(b);
+         return flipBit(b, m.offset + m.size - 6, 2);
+     }},
+    {"ta_cut_in_half", "ta", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+    {"ta_bit_flipped_in_a_member", "ta",
+     [](const std::string& b) {
+         const TarEntry m = middleMember(b);
+         return flipBit(b, m.offset + m.size / 2, 1);
+     }},
+    {"ta_bit_flipped_in_a_tar_size_field", "ta",
+     [](const std::string& b) { return flipBit(b, middleMember(b).offset - 512 + 124 + 9, 1); }},
+    {"ta_end_blocks_missing", "ta",
+     [](const std::string& b) {
+         const std::vector<TarEntry> entries = tarEntries(b);
+         const TarEntry& last = entries.back();
+         return b.substr(0, last.offset + (last.size + 511) / 512 * 512);
+     }},
+    {"type_half", "type", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+    {"type_random_bytes", "type", [](const std::string& b) { return randomBytes(b.size(), 7); }},
+    {"type_bit_flipped_to_a_capital", "type", [](const std::string& b) { return flipBit(b, firstSpelling(b), 5); }},
+    {"type_bit_flipped_in_a_kana", "type",
+     [](const std::string& b) { return flipBit(b, b.find('\n') + 1, 3); }},
+    {"type_bit_flipped_in_a_line_end", "type", [](const std::string& b) { return flipBit(b, b.find('\n'), 0); }},
+    {"type_empty", "type", [](const std::string&) { return std::string(); }},
+};
+
+std::set<std::string> folderNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+class DamagedStartTest : public ::testing::TestWithParam<StartDamage> {
+protected:
+    void SetUp() override {
+        source = TAVINE_DATA_DIR;
+        if (!fs::exists(source / "ta")) {
+            GTEST_SKIP() << "no bundled game in this build";
+        }
+        headlessReset();
+        dir = std::make_unique<TempDir>();
+    }
+    void TearDown() override {
+        headlessReset();
+        kanaTableReset();
+        dir.reset();
+    }
+    // The bundled game in the folder, the named file damaged.
+    void lay(const StartDamage* c) {
+        for (const char* name : DATA_FILES) {
+            if (c != nullptr && std::string(c->file) == name) {
+                const std::string bytes = readBytesFromFile((source / name).string());
+                ASSERT_FALSE(bytes.empty()) << name;
+                const std::string broken = c->damage(bytes);
+                ASSERT_NE(broken, bytes) << "the damage changed nothing";
+                ASSERT_TRUE(dir->write(name, broken)) << name;
+            } else {
+                ASSERT_EQ(symlink((source / name).c_str(), name), 0) << name;
+            }
+        }
+    }
+
+    fs::path source;
+    std::unique_ptr<TempDir> dir;
+};
+
+TEST_F(DamagedStartTest, TheBundledGameStartsWithoutAWord) {
+    lay(nullptr);
+    EXPECT_EQ(startupBeforeWindow(), 1);
+    EXPECT_EQ(startupAfterWindow(), 1);
+    EXPECT_TRUE(headlessMessageBoxes().empty());
+}
+
+TEST_P(DamagedStartTest, IsToldWithTheFileNameAndEndsWithoutWriting) {
+    const StartDamage& c = GetParam();
+    lay(&c);
+    const std::set<std::string> before = folderNames(dir->path());
+
+    testing::internal::CaptureStderr();
+    const int exitCode = shellStart();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(headlessMessageBoxes().size(), 1u) << stderrText;
+    const std::string& box = headlessMessageBoxes().front().text;
+    EXPECT_NE(box.find("Tavine cannot start"), std::string::npos) << box;
+    // The damaged file and no other: an empty one is among the missing.
+    const bool empty = c.damage(readBytesFromFile((source / c.file).string())).empty();
+    const std::string named = empty ? std::string("\n") + c.file + " are missing or empty"
+                                    : std::string("data file(s) ") + c.file + " in the folder";
+    EXPECT_NE(box.find(named), std::string::npos) << "the box does not name " << c.file << " alone:\n" << box;
+    if (!empty) {
+        EXPECT_NE(box.find(std::string("\n") + c.file + ": "), std::string::npos) << "nothing said of what is wrong";
+    }
+    // Standard error holds the same words, line by line.
+    size_t from = 0;
+    while (from < box.size()) {
+        size_t end = box.find('\n', from);
+        end = end == std::string::npos ? box.size() : end;
+        EXPECT_NE(stderrText.find("tavine: " + box.substr(from, end - from)), std::string::npos)
+            << "standard error lacks: " << box.substr(from, end - from);
+        from = end + 1;
+    }
+    EXPECT_EQ(folderNames(dir->path()), before) << "something was written in the folder";
+    EXPECT_FALSE(headlessWindowExists());
+    const size_t what = box.find(std::string("\n") + c.file + ": ");
+    std::printf("robustness: start with %s | told: %s\n", c.name,
+                what == std::string::npos ? "missing or empty"
+                                          : box.substr(what + 1, box.find("\nReinstall") - what - 1).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedStartTest, ::testing::ValuesIn(START_CASES),
+                         [](const ::testing::TestParamInfo<StartDamage>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a full disk
+
+// The first chapter won in a folder on a small file system that is full:
+// the win and the fight are told as not saved, with the reason, the game goes
+// on, and once there is room again the win is written from memory.
+TEST(FullDiskTest, AWinOnAFullDiskIsToldAndSavedOnceThereIsRoom) {
+    fs::path source = TAVINE_DATA_DIR;
+    std::unique_ptr<TempDir> fixture;
+    if (!fs::exists(source / "ta")) {
+        fixture = std::make_unique<TempDir>(false);
+        fixture->enter();
+        const bool written = sceneFixtureWrite(sceneFixtureDefault());
+        fixture->leave();
+        ASSERT_TRUE(written);
+        source = fixture->path();
+    }
+    TempDir dir(false);
+    if (mount("tavine-full", dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{dir.path()};
+    dir.enter(); // into the mounted file system
+    for (const char* name : DATA_FILES) {
+        ASSERT_EQ(symlink((source / name).c_str(), name), 0) << name;
+    }
+    ASSERT_TRUE(dir.write("sa", std::string(1, '\0')));
+    // Fill it to the last page.
+    const int filler = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string page(4096, 'x');
+    while (::write(filler, page.data(), page.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(filler);
+
+    PlayOptions options;
+    options.millisecondsPerFrame = 100;
+    testing::internal::CaptureStderr();
+    PlayReport report;
+    {
+        Watchdog watchdog(240);
+        report = playGame({{TITLE_STORY, 0}}, options);
+    }
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(report.completed) << report.failure;
+    ASSERT_FALSE(report.battles.empty());
+    ASSERT_TRUE(report.battles[0].won);
+    const int32_t number = report.battles[0].opponentNumber;
+    ASSERT_GT(number, 0);
+    EXPECT_TRUE(std::find(report.states.begin(), report.states.end(), SCENE_STORY_TO_EVENT) != report.states.end())
+        << "the story did not go on after the win";
+
+    bool winTold = false, fightTold = false;
+    for (const HeadlessMessageBox& box : headlessMessageBoxes()) {
+        winTold = winTold || box.text.find("This win is not saved: the disk is full") != std::string::npos;
+        fightTold = fightTold || box.text.find("records.txt could not be written: the disk is full") != std::string::npos;
+    }
+    EXPECT_TRUE(winTold) << stderrText;
+    EXPECT_TRUE(fightTold) << stderrText;
+    EXPECT_NE(stderrText.find("tavine: This win is not saved: the disk is full"), std::string::npos) << stderrText;
+    EXPECT_EQ(readBytesFromFile(dir.file("sa")), std::string(1, '\0'));
+
+    // Room again: the next write catches up from memory.
+    ASSERT_EQ(::unlink("filler"), 0);
+    EXPECT_EQ(readProgress(), number);
+    EXPECT_EQ(readBytesFromFile(dir.file("sa")), std::string(1, static_cast<char>(number)));
+    dir.leave();
+    headlessReset();
+    kanaTableReset();
+}
 
 } // namespace

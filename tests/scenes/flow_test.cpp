@@ -9,9 +9,20 @@
 #include "scenes/records.h"
 #include "support/play_driver.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
+
+std::string fileBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class FlowTest : public SceneTest {
 protected:
@@ -237,6 +248,77 @@ TEST_F(FlowPlayTest, AWonStoryBattleRaisesTheProgressOnlyWhenHigher) {
     report = playGame({{TITLE_STORY, 2}}); // c3, number 7
     ASSERT_TRUE(report.completed) << report.failure;
     EXPECT_EQ(readProgress(), 7);
+}
+
+// A folder (with something in it) where a file's new version goes: the
+// write of that file fails whatever is tried.
+void blockWrites(const char* name) {
+    const std::string blocker = std::string(name) + ".new";
+    std::filesystem::create_directory(blocker);
+    std::FILE* inside = std::fopen((blocker + "/keep").c_str(), "wb");
+    if (inside != nullptr) {
+        std::fclose(inside);
+    }
+}
+
+void unblockWrites(const char* name) {
+    std::filesystem::remove_all(std::string(name) + ".new");
+}
+
+bool told(const std::vector<HeadlessMessageBox>& boxes, const std::string& words) {
+    for (const HeadlessMessageBox& box : boxes) {
+        if (box.text.find(words) != std::string::npos && (box.flags & PLATFORM_MESSAGE_OWNED) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(FlowPlayTest, AWinThatCannotBeSavedIsToldAndTheGameGoesOn) {
+    ASSERT_TRUE(writeData());
+    ASSERT_TRUE(writeProgressByte(0));
+    blockWrites("sa");
+    blockWrites(RECORDS_FILE);
+    testing::internal::CaptureStderr();
+    const PlayReport report = playGame({{TITLE_STORY, 0}}); // c1, number 1
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(report.completed) << report.failure;
+    ASSERT_EQ(report.battles.size(), 1u);
+    EXPECT_TRUE(report.battles[0].won);
+    EXPECT_TRUE(playVisited(report, SCENE_STORY_TO_EVENT)); // the story went on
+
+    const auto& boxes = headlessMessageBoxes();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(told(boxes, "This win is not saved: ")) << stderrText;
+    EXPECT_TRUE(told(boxes, "This fight is not in your records:\nrecords.txt could not be written: ")) << stderrText;
+    EXPECT_NE(stderrText.find("tavine: This win is not saved: "), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("tavine: Your records up to the last fight are kept."), std::string::npos);
+    EXPECT_EQ(fileBytes("sa"), std::string(1, '\0'));
+    EXPECT_FALSE(std::filesystem::exists(RECORDS_FILE));
+
+    // The win stays in memory, and the first write that works saves it (and
+    // says so); until then what is read is what the file holds.
+    EXPECT_EQ(readProgress(), 0);
+    EXPECT_EQ(fileBytes("sa"), std::string(1, '\0'));
+    unblockWrites("sa");
+    EXPECT_EQ(readProgress(), 1);
+    EXPECT_EQ(fileBytes("sa"), std::string(1, '\1'));
+    EXPECT_TRUE(told(headlessMessageBoxes(), "Your progress up to chapter 1 is saved now."));
+}
+
+TEST_F(FlowPlayTest, DamagedRecordsSetAsideAtAFightsEndAreTold) {
+    ASSERT_TRUE(writeData());
+    ASSERT_TRUE(writeBytesToFile(RECORDS_FILE, "not the records of this game\n"));
+    const PlayReport report = playGame({{TITLE_STORY, 0}});
+    ASSERT_TRUE(report.completed) << report.failure;
+    ASSERT_EQ(headlessMessageBoxes().size(), 1u);
+    EXPECT_TRUE(told(headlessMessageBoxes(), "were damaged:\nthey are kept as records-damaged.txt"))
+        << headlessMessageBoxes().front().text;
+    EXPECT_EQ(fileBytes("records-damaged.txt"), "not the records of this game\n");
+    RecordBook* book = recordBookCreate();
+    EXPECT_EQ(loadRecords(book, nullptr, 0), RECORDS_LOADED);
+    EXPECT_EQ(recordBookCount(book), 1);
+    recordBookDestroy(book);
 }
 
 TEST_F(FlowPlayTest, ALostStoryBattleLeadsBackToTheTitleAndRecordsNothing) {

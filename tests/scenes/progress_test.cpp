@@ -3,6 +3,7 @@
 
 #include "scenes/progress.h"
 
+#include "platform/headless/headless.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -95,6 +97,51 @@ TEST(ProgressTest, NoScratchFileIsLeftBehind) {
     raiseProgress(3);
     raiseProgress(4);
     EXPECT_EQ(fileBytes("sa.new"), "<missing>");
+}
+
+// A win that cannot be written is told with what is kept, never lowers what
+// is kept, and is written by the next write that works, from memory.
+TEST(ProgressTest, AWinThatCannotBeWrittenIsToldAndCaughtUpLater) {
+    headlessReset();
+    TempDir dir;
+    ASSERT_TRUE(dir.write("sa", "\x02"));
+    ASSERT_TRUE(std::filesystem::create_directory("sa.new"));
+    ASSERT_TRUE(dir.write("sa.new/keep", "x")); // a folder in the way that nothing removes
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(raiseProgress(4), 0);
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(headlessMessageBoxes().size(), 1u);
+    const HeadlessMessageBox& box = headlessMessageBoxes()[0];
+    EXPECT_EQ(box.text.rfind("Your progress up to chapter 2 is kept;\nthis win is not saved: ", 0), 0u) << box.text;
+    EXPECT_NE(box.flags & PLATFORM_MESSAGE_OWNED, 0);
+    EXPECT_EQ(stderrText.rfind("tavine: Your progress up to chapter 2 is kept;\ntavine: this win is not saved: ", 0), 0u)
+        << stderrText;
+    EXPECT_EQ(fileBytes("sa"), "\x02");
+#ifndef _WIN32
+    EXPECT_NE(box.text.find("in the way"), std::string::npos) << box.text;
+#endif
+
+    // A lower win while the folder is still in the way is told too, and what
+    // the player won first is still what is waiting to be saved.
+    EXPECT_EQ(raiseProgress(3), 0);
+    EXPECT_EQ(readProgress(), 2);
+    std::filesystem::remove_all("sa.new");
+    EXPECT_EQ(raiseProgress(3), 1);
+    EXPECT_EQ(fileBytes("sa"), "\x04");
+    EXPECT_EQ(readProgress(), 4);
+
+    // Another folder never inherits what was waiting in this one.
+    ASSERT_TRUE(std::filesystem::create_directory("sa.new"));
+    ASSERT_TRUE(dir.write("sa.new/keep", "x"));
+    EXPECT_EQ(raiseProgress(9), 0);
+    {
+        TempDir other;
+        ASSERT_TRUE(other.write("sa", "\x01"));
+        EXPECT_EQ(readProgress(), 1);
+        EXPECT_EQ(fileBytes("sa"), "\x01");
+    }
+    headlessReset();
 }
 
 #ifndef _WIN32

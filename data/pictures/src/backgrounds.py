@@ -177,6 +177,26 @@ def lantern(x, y, s, col="#ff6a3a", glow=True, gid=None, defs=None):
     return "\n".join(out)
 
 
+def taiyaki(x, y, s):
+    """A fish-shaped cake, golden brown, facing left."""
+    return (f'<g transform="translate({f(x)},{f(y)}) scale({f(s)})">'
+            f'<path d="M-14,0 q6,-9 18,-7 l8,-4 l-2,11 l2,11 l-8,-4 q-12,2 -18,-7 z" fill="#d8902a" '
+            f'stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>'
+            '<circle cx="-8" cy="-2" r="1.3" fill="#3a2010"/>'
+            '<path d="M-2,-4 q3,4 0,8 M3,-4 q3,4 0,8" fill="none" stroke="#a0601a" stroke-width="1"/></g>')
+
+
+def queue_person(x, y, s, col, hair):
+    """One of a waiting line, facing down the street: a yukata with its sash, the face under the
+    hair, feet at y."""
+    return (f'<g transform="translate({f(x)},{f(y)}) scale({f(s)})">'
+            f'<path d="M-12,0 l2,-40 q10,-8 20,0 l2,40 z" fill="{col}" stroke="{INK}" stroke-width="1.5"/>'
+            f'<path d="M-6,-45 l6,12 l6,-12" fill="none" stroke="#d8c8b0" stroke-width="1.5"/>'
+            f'<rect x="-11" y="-24" width="22" height="5" fill="#c8a040"/>'
+            f'<circle cx="0" cy="-50" r="9" fill="#e8b898" stroke="{INK}" stroke-width="1.5"/>'
+            f'<path d="M-9,-50 a9,9 0 0 1 18,0 q-9,-5 -18,0 z" fill="{hair}"/></g>')
+
+
 def bg_festival():
     """The summer festival at night: the same street hung with lanterns, stalls along both sides,
     the stage at the end of the street and fireworks over the sea."""
@@ -207,22 +227,59 @@ def bg_festival():
                 facades=["#2c2a48", "#342a44", "#2a3044", "#3a2c40"],
                 awnings=["#6a2820", "#1a4a46", "#22406e", "#6a4418"],
                 windows=[], lit_windows=True)
-    # the stage at the end of the street, lit from above
-    b.append(rect(262, vy - 30, 116, 34, "#2a1a30", f'stroke="{INK}" stroke-width="2"'))
-    b.append(rect(268, vy - 26, 104, 22, "#c8302a"))
-    b.append(text(320, vy - 10, "夏祭り", 14, fill="#fff3c8"))
-    b.append(rect(256, vy - 34, 128, 5, "#ffd878"))
+    # the stage at the end of the street: a lit platform under a roof of lights, a small singer with
+    # her headphones at the microphone, and the crowd's heads in front of it, the front row included
+    b.append(rect(226, 112, 188, 8, "#3a2a40", f'stroke="{INK}" stroke-width="2"'))
+    for i in range(9):
+        b.append(f'<circle cx="{236 + i * 21}" cy="122" r="3" fill="#ffd878"/>')
+    b.append(rect(230, 120, 6, 62, "#2a1a30", f'stroke="{INK}" stroke-width="1.5"'))
+    b.append(rect(404, 120, 6, 62, "#2a1a30", f'stroke="{INK}" stroke-width="1.5"'))
+    b.append(rect(282, 96, 76, 18, "#c8302a", f'stroke="{INK}" stroke-width="2"'))
+    b.append(text(320, 110, "夏祭り", 13, fill="#fff3c8"))
+    b.append(rect(236, 128, 168, 52, "#241830"))
+    b.append(rect(218, 180, 204, 8, "#e8c890", f'stroke="{INK}" stroke-width="1.5"'))
+    # the skirt of the platform in red and white
+    for i in range(12):
+        b.append(rect(220 + i * 17, 188, 17, 20, "#c8302a" if i % 2 == 0 else "#f4ece0"))
+    b.append(rect(220, 188, 204, 20, "none", f'stroke="{INK}" stroke-width="1.5"'))
+    # the singer: ミナト's teal hair and dark headphones, her orange sailor top, the microphone
+    b.append(ln(336, 150, 336, 180, "#c8c8d0", 1.5))
+    b.append('<circle cx="336" cy="150" r="2.5" fill="#2a2a30"/>')
+    b.append(poly([(313, 160), (327, 160), (330, 180), (310, 180)], "#f28a2e", f'stroke="{INK}" stroke-width="1"'))
+    b.append(poly([(314, 160), (326, 160), (320, 167)], "#ffffff"))
+    b.append(f'<path d="M311,156 q-3,8 2,12 l2,-10 z M329,156 q3,8 -2,12 l-2,-10 z" fill="#2bb3b1"/>')
+    b.append(f'<circle cx="320" cy="152" r="7" fill="#ffe0c8" stroke="{INK}" stroke-width="1"/>')
+    b.append(f'<path d="M312,153 a8,8.5 0 0 1 16,0 q-8,-5 -16,0 z" fill="#2bb3b1" stroke="{INK}" stroke-width="0.8"/>')
+    b.append(f'<path d="M312,152 a8,8.5 0 0 1 16,0" fill="none" stroke="#3a3a44" stroke-width="2"/>')
+    b.append(rect(309, 149, 4, 7, "#3a3a44", 'rx="1.5"'))
+    b.append(rect(327, 149, 4, 7, "#3a3a44", 'rx="1.5"'))
+    b.append(ln(327, 165, 334, 154, "#ffe0c8", 2, 'stroke-linecap="round"'))
+    # the crowd in front of the stage; in the middle of the front row, the gold of a yukata
+    for row, (y, rr, n) in enumerate([(206, 5, 15), (214, 6, 12)]):
+        for i in range(n):
+            x = 228 + (i + 0.5 * row) * (184 / n)
+            col = "#161222"
+            b.append(f'<circle cx="{f(x)}" cy="{y}" r="{rr}" fill="{col}"/>')
+            b.append(rect(x - rr - 2, y + rr - 2, 2 * rr + 4, 8, col, 'rx="3"'))
+    # the emperor in the front row, in his gold yukata, his blond hair and the points of his crown
+    b.append(rect(313, 208, 18, 9, "#c8a030", f'rx="3" stroke="{INK}" stroke-width="1"'))
+    b.append(f'<circle cx="322" cy="204" r="5.5" fill="#e8c040" stroke="{INK}" stroke-width="1"/>')
+    b.append(poly([(317, 200), (318, 195), (320, 198), (322, 194), (324, 198), (326, 195), (327, 200)], "#ffd23f",
+                  f'stroke="{INK}" stroke-width="0.8"'))
     # strings of lanterns across the street, above the narration
-    for y0, sag, n, sc in [(70, 40, 9, 1.0), (118, 10, 7, 0.6)]:
-        x0, x1 = (0, W) if sc == 1.0 else (120, 520)
-        b.append(f'<path d="M{x0},{y0} Q320,{y0 + 2 * sag} {x1},{y0}" fill="none" stroke="#1a1420" '
+    # (the long one high over the stage's banner, two short ones from the houses to its roof)
+    for k, (x0, y0, x1, y1, sag, n, sc) in enumerate([(0, 54, W, 54, 14, 9, 1.0), (0, 112, 226, 116, 8, 5, 0.6),
+                                                      (414, 116, W, 112, 8, 5, 0.6)]):
+        mx, my = (x0 + x1) / 2, (y0 + y1) / 2 + 2 * sag
+        b.append(f'<path d="M{x0},{y0} Q{f(mx)},{f(my)} {x1},{y1}" fill="none" stroke="#1a1420" '
                  'stroke-width="1.5"/>')
         for i in range(n):
             t = (i + 0.5) / n
-            x = x0 + (x1 - x0) * t
-            y = (1 - t) ** 2 * y0 + 2 * (1 - t) * t * (y0 + 2 * sag) + t * t * y0 + 15 * sc
-            col = ["#ff6a3a", "#ffd04a", "#ff6a3a", "#ffffff"][i % 4]
-            b.append(lantern(x, y, sc, col, True, f"lt{y0}_{i}", defs))
+            x = (1 - t) ** 2 * x0 + 2 * (1 - t) * t * mx + t * t * x1
+            y = (1 - t) ** 2 * y0 + 2 * (1 - t) * t * my + t * t * y1 + 15 * sc
+            col = ["#ff6a3a", "#ffd04a", "#ff6a3a", "#ffffff"][(i + k) % 4]
+            # only the long string casts glows: each glow is a gradient of its own, dear in the data
+            b.append(lantern(x, y, sc, col, k == 0, f"lt{k}_{i}", defs))
     # festival stalls along the near street: striped awnings above the narration, dark noren and
     # the shade under the awning in the middle, the lit counters low
     for side in (-1, 1):
@@ -242,6 +299,9 @@ def bg_festival():
             # noren panels hanging from it, and the goods in the shade behind them
             for i in range(int(w // 22)):
                 b.append(rect(x0 + 4 + i * 22, top + 10, 18, 34, noren, f'stroke="{INK}" stroke-width="1"'))
+                if side < 0 and k == 0 and i < 4:
+                    # ゲンさん's stall, its name on the noren left of the narration
+                    b.append(text(x0 + 13 + i * 22, top + 32, "麺屋ゲン"[i], 14, fill="#f4ece0"))
             for i in range(int(w // 18)):
                 b.append(rect(x0 + 6 + i * 18, 300, 12, 10, "#3a2a30", 'rx="2"'))
             b.append(rect(x0, 312, w, 4, "#2a1e24"))
@@ -251,10 +311,17 @@ def bg_festival():
             b.append(rect(x0, 340, w, 34, "#e8c890", f'stroke="{INK}" stroke-width="2"'))
             b.append(rect(x0 + 6, 344, w - 12, 8, "#ff8a4a", 'opacity="0.8"'))
             b.append(rect(x0 + 4, 374, w - 8, 52, "#5a3a2a", f'stroke="{INK}" stroke-width="2"'))
-    b.append(text(68, 400, "やきそば", 14, fill="#ffe8b0"))
-    b.append(text(572, 400, "たこ焼き", 14, fill="#ffe8b0"))
-    b.append(text(180, 400, "射的", 14, fill="#ffe8b0"))
-    b.append(text(460, 400, "金魚すくい", 13, fill="#ffe8b0"))
+    b.append(text(68, 400, "ラーメン", 14, fill="#ffe8b0"))
+    b.append(text(572, 400, "たい焼き", 14, fill="#ffe8b0"))
+    b.append(text(460, 400, "射的", 14, fill="#ffe8b0"))
+    for tx in (540, 572, 604):
+        b.append(taiyaki(tx, 357, 0.95))
+    # ゲンさん's queue: from his counter up the street, each one facing the one before (the last
+    # heads stay below the narration)
+    for i, (qx, qy, qs) in enumerate([(130, 472, 1.25), (156, 450, 1.1), (178, 430, 0.98), (198, 412, 0.86),
+                                      (216, 396, 0.76), (232, 382, 0.68), (246, 370, 0.6)][::-1]):
+        b.append(queue_person(qx, qy, qs, ["#2a2040", "#4a2036", "#1e2a4a", "#3a2e1e"][i % 4],
+                              ["#2a1a1a", "#1a1420", "#3a2418"][i % 3]))
     g, e = vignette()
     defs.append(g)
     b.append(e)
@@ -783,7 +850,7 @@ def bg_studio():
     b.append('<path d="M560,40 A14,14 0 1 1 546,60 A11,11 0 1 0 560,40 Z" fill="#fff3b0"/>')
     # whiteboard with a plan of the game
     b.append(rect(40, 30, 300, 150, "#f4f4f8", f'stroke="#8a8a9a" stroke-width="5"'))
-    b.append(text(70, 62, "Tavine～ 進行表", 17, fill="#3a3aa0", anchor="start"))
+    b.append(text(70, 62, "Tavine 進行表", 17, fill="#3a3aa0", anchor="start"))
     b.append(f'<g fill="none" stroke="#e0389a" stroke-width="2.5"><rect x="64" y="80" width="60" height="40" rx="4"/>'
              '<rect x="150" y="80" width="60" height="40" rx="4"/><rect x="236" y="80" width="60" height="40" rx="4"/>'
              '<path d="M124,100 h26 M210,100 h26"/><path d="M146,96 l4,4 -4,4 M232,96 l4,4 -4,4"/></g>')

@@ -1540,6 +1540,7 @@ def all_fighters(only=None):
 
 
 import moves  # noqa: E402  (each fighter's own attack, special and win; it draws with the shapes above)
+import hits  # noqa: E402  (each fighter's own damage and lose, over the moves)
 
 for _pid, _moves in moves.MOVES.items():
     CAST[_pid]["moves"] = _moves

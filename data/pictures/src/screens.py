@@ -108,7 +108,8 @@ def title():
     defs = defs + "\n" + "\n".join(ctx.defs)
     # title lettering
     b.append(keycap(120, 70, 40, "T", face="#fff", side="#f0913a", sw=3))
-    b.append(keycap(530, 52, 40, "B", face="#fff", side="#2aa7b8", sw=3))
+    b.append(keycap(528, 50, 40, "A", face="#fff", side="#2aa7b8", sw=3))
+    b.append(keycap(578, 86, 36, "B", face="#fff", side="#f0913a", sw=3))
     # proportional letters and a lighter outline keep the e open, as on the logo
     b.append(bold_text(320, 118, "Tavine～", 84, fill="#ffffff", outline=INK, ow=9, inner="#2aa7b8",
                        family=FONT_PROPORTIONAL))
@@ -163,27 +164,28 @@ def sframe():
     b.append('<rect x="278" y="21" width="315" height="260" fill="#3a4a6a"/>')
     for cx, cy in [(272, 15), (599, 15), (272, 287), (599, 287)]:
         b.append(f'<circle cx="{cx}" cy="{cy}" r="3" fill="#fff3d6"/>')
-    # status panel: labels left of the bars, bars from x 404/405 at y 299..388
-    b.append(panel(266, 290, 362, 104, fill="#fbf6ea"))
-    b.append('<rect x="350" y="296" width="1.5" height="92" fill="#e2d3b5"/>')
+    # one panel for the status and the profile: labels left of the bars (x 404/405, y 299..388), a
+    # divider, then the three black 16 px lines at (404, 396/420/444), each resting on its rule
+    b.append(panel(266, 290, 362, 184, fill="#fbf6ea"))
+    b.append('<rect x="350" y="297" width="1.5" height="91" fill="#e2d3b5"/>')
     labels = [("攻撃", 299), ("防御", 323), ("速度", 347), ("時間", 371)]
     icons = ["#e0623c", "#3f7cc9", "#2e9c8f", "#e89a2c"]
     for (lab, y), col in zip(labels, icons):
         b.append(f'<rect x="280" y="{y}" width="17" height="17" rx="4" fill="{col}" stroke="{INK}" '
                  'stroke-width="1.5"/>')
         b.append(text(345, y + 15, lab, 17, fill=INK, anchor="end"))
-        b.append(f'<rect x="402" y="{y - 2}" width="219" height="21" rx="3" fill="url(#bar)" '
+        b.append(f'<rect x="402" y="{y - 1}" width="219" height="19" rx="3" fill="url(#bar)" '
                  f'stroke="#b8a888" stroke-width="1"/>')
         for t in range(1, 22):
             b.append(f'<rect x="{404 + 10 * t}" y="{y + 13}" width="1" height="4" fill="#cdbd9c"/>')
-    # three black text lines at (404, 396/420/444)
-    b.append(panel(266, 392, 362, 80, fill="#ffffff", edge="#2aa7b8"))
-    b.append(f'<rect x="278" y="401" width="110" height="62" rx="10" fill="#2aa7b8"/>')
-    b.append(text(333, 428, "PROFILE", 16, fill="#ffffff"))
+    b.append('<rect x="272" y="391" width="350" height="2" fill="#e2d3b5"/>')
+    b.append('<rect x="272" y="393" width="350" height="75" fill="#ffffff"/>')
+    b.append(f'<rect x="278" y="401" width="110" height="60" rx="10" fill="#2aa7b8"/>')
+    b.append(text(333, 428, "プロフィール", 16, fill="#ffffff"))
     b.append(f'<rect x="296" y="438" width="74" height="3" rx="1.5" fill="#ffffff" opacity="0.7"/>')
     for y in (396, 420, 444):
-        b.append(f'<circle cx="397" cy="{y + 11}" r="3" fill="#2aa7b8"/>')
-        b.append(f'<line x1="404" y1="{y + 21}" x2="616" y2="{y + 21}" stroke="#dfe9ec" stroke-width="1"/>')
+        b.append(f'<circle cx="397" cy="{y + 9}" r="3" fill="#2aa7b8"/>')
+        b.append(f'<line x1="404" y1="{y + 19.5}" x2="616" y2="{y + 19.5}" stroke="#cfe0e4" stroke-width="1"/>')
     write("sframe", doc(640, 480, "\n".join(b), defs))
 
 
@@ -231,12 +233,13 @@ def frame():
     b.append(f'<rect x="10" y="353" width="620" height="81" rx="8" fill="{INK}"/>')
     b.append('<rect x="16" y="359" width="608" height="69" fill="url(#word)"/>')
     b.append('<line x1="22" y1="393" x2="618" y2="393" stroke="#e4dccb" stroke-width="1" stroke-dasharray="4 4"/>')
-    b.append(f'<rect x="10" y="439" width="630" height="29" rx="6" fill="{INK}"/>')
+    b.append(f'<rect x="10" y="439" width="630" height="28" rx="6" fill="{INK}"/>')
     b.append('<rect x="16" y="443" width="624" height="21" fill="url(#track)"/>')
     for i in range(1, 16):
         b.append(f'<rect x="{16 + 40 * i}" y="443" width="1" height="21" fill="#4c4058"/>')
-    b.append(text(22, 479, "のこり時間", 12, fill="#f0c040", anchor="start"))
-    b.append(text(618, 479, "読みをローマ字で打とう！", 12, fill="#8fa3c8", anchor="end"))
+    # the two hints in the 13 px under the track, clear of its border and of the window's edge
+    b.append(text(22, 477, "のこり時間", 10, fill="#f0c040", anchor="start"))
+    b.append(text(618, 477, "読みをローマ字で打とう！", 10, fill="#8fa3c8", anchor="end"))
     write("frame", doc(640, 480, "\n".join(b), defs))
 
 

@@ -1,9 +1,16 @@
 // Atomic replacement of a small file: write "<name>.new", flush and sync it,
 // rename it over "<name>", then sync the folder so the new name is lasting.
+//
+// No link is ever followed: a link planted at "<name>.new" is removed, never
+// written through (the new file is made with O_EXCL, which refuses any name
+// that exists, link or not), and the rename puts a plain file in the place
+// of a link at "<name>" without touching what the link named. A folder at
+// either name is left as it is and the write fails.
 
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +43,21 @@ std::string folderOf(const std::string& name) {
     return slash == 0 ? "/" : name.substr(0, slash);
 }
 
+// Removes whatever is at `path` unless it is a folder (or a name that cannot
+// be looked at): a file or a link (the link itself, never what it names).
+// True when nothing is there any more.
+bool removeUnlessFolder(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR; // a folder in the way, for the player's message
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 } // namespace
 
 int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size) {
@@ -44,15 +66,27 @@ int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size) {
     }
     const std::string target(name);
     const std::string fresh = target + ".new";
-    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A file the player has set read-only (or shared) keeps its mode; a link
+    // or anything that is not a plain file gives no mode of its own.
+    struct stat old {};
+    const bool keepMode = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (!removeUnlessFolder(fresh)) {
+        return 0;
+    }
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return 0;
     }
     bool ok = writeAll(fd, bytes, size);
+    if (ok && keepMode) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || std::rename(fresh.c_str(), target.c_str()) != 0) {
-        std::remove(fresh.c_str());
+        const int why = errno; // what the caller tells the player, not the clean-up's
+        ::unlink(fresh.c_str());
+        errno = why;
         return 0;
     }
     const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -61,4 +95,11 @@ int platformReplaceFile(const char* name, const uint8_t* bytes, size_t size) {
         ::close(dir);
     }
     return 1;
+}
+
+int platformReplaceFileTidy(const char* name) {
+    if (name == nullptr || name[0] == '\0') {
+        return 0;
+    }
+    return removeUnlessFolder(std::string(name) + ".new") ? 1 : 0;
 }

@@ -370,17 +370,34 @@ SharedFace* openFace(const FaceChoice& choice, int32_t cellHeight) {
     return raw;
 }
 
-// One character (its CP932 bytes) as the face draws it alone.
-const CachedGlyph* renderGlyph(SharedFace* face, const char* bytes, size_t size) {
-    const std::string utf8 = textCp932ToUtf8(bytes, size);
-    size_t position = 0;
-    const int32_t point = textNextCodePoint(utf8, &position);
+// One code point as UTF-8.
+std::string utf8Of(int32_t point) {
+    std::string out;
+    const uint32_t c = static_cast<uint32_t>(point);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// One character as the face draws it alone.
+const CachedGlyph* renderGlyphPoint(SharedFace* face, int32_t point) {
+    const std::string utf8 = point > 0 ? utf8Of(point) : std::string();
     auto known = face->glyphs.find(point);
     if (known != face->glyphs.end()) {
         return &known->second;
-    }
-    if (face->glyphs.size() >= GLYPH_CACHE_LIMIT) {
-        face->glyphs.clear();
     }
     CachedGlyph glyph;
     SDL_Color white{255, 255, 255, 255};
@@ -424,6 +441,21 @@ const CachedGlyph* renderGlyph(SharedFace* face, const char* bytes, size_t size)
     return &placed.first->second;
 }
 
+// One character of the game's text (its CP932 bytes).
+const CachedGlyph* renderGlyph(SharedFace* face, const char* bytes, size_t size) {
+    const std::string utf8 = textCp932ToUtf8(bytes, size);
+    size_t position = 0;
+    return renderGlyphPoint(face, textNextCodePoint(utf8, &position));
+}
+
+// How many half cells a character of UTF-8 text takes on the grid: one for
+// what Shift-JIS holds in one byte (ASCII, half-width katakana) and for the
+// accented Latin letters it lacks (a folder named "café"), else two.
+int32_t halfCellsOf(int32_t point) {
+    const bool narrow = point < 0x250 || (point >= 0x1E00 && point <= 0x1EFF) || (point >= 0xFF61 && point <= 0xFF9F);
+    return narrow ? 1 : 2;
+}
+
 size_t textLength(const char* text, int32_t length) {
     if (length >= 0) {
         return static_cast<size_t>(length);
@@ -433,12 +465,21 @@ size_t textLength(const char* text, int32_t length) {
 
 // A line: each character at its place on the grid, its own advance centred
 // in the grid's. Neighbouring ink (a bold overhang) is merged, never summed.
-const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
-    std::string key(text, length);
-    auto known = face->lines.find(key);
-    if (known != face->lines.end()) {
-        return &known->second;
+// The glyphs of a line are kept until the line is composed: the cache makes
+// room before a line, never while one is collected.
+void roomForGlyphs(SharedFace* face, size_t count) {
+    if (face->glyphs.size() + count >= GLYPH_CACHE_LIMIT) {
+        face->glyphs.clear();
     }
+}
+
+// Each character of a line with the half cells it takes.
+struct GridCharacter {
+    const CachedGlyph* glyph;
+    int32_t halves;
+};
+
+const CachedLine* composeLine(SharedFace* face, std::string key, const std::vector<GridCharacter>& characters) {
     if (face->lines.size() >= LINE_CACHE_LIMIT) {
         face->lines.clear();
     }
@@ -449,9 +490,9 @@ const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) 
     std::vector<Placed> placed;
     int32_t pen = 0;
     int32_t right = 0;
-    for (size_t at = 0, size = 0; (size = textCp932CharacterSize(text, length, at)) > 0; at += size) {
-        const int32_t advance = face->cellHalf * static_cast<int32_t>(size);
-        const CachedGlyph* glyph = renderGlyph(face, text + at, size);
+    for (const GridCharacter& character : characters) {
+        const int32_t advance = face->cellHalf * character.halves;
+        const CachedGlyph* glyph = character.glyph;
         if (glyph->drawn) {
             const int32_t left = pen + (advance - glyph->advance) / 2 - glyph->origin;
             placed.push_back({glyph, left});
@@ -477,6 +518,38 @@ const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) 
     }
     auto stored = face->lines.emplace(std::move(key), std::move(line));
     return &stored.first->second;
+}
+
+const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
+    std::string key(text, length);
+    auto known = face->lines.find(key);
+    if (known != face->lines.end()) {
+        return &known->second;
+    }
+    roomForGlyphs(face, length);
+    std::vector<GridCharacter> characters;
+    for (size_t at = 0, size = 0; (size = textCp932CharacterSize(text, length, at)) > 0; at += size) {
+        characters.push_back({renderGlyph(face, text + at, size), static_cast<int32_t>(size)});
+    }
+    return composeLine(face, std::move(key), characters);
+}
+
+// UTF-8 lines (text that is not the game's) share the cache with the game's
+// lines under a key no Shift-JIS line has: it starts with a NUL byte.
+const CachedLine* renderUtf8Line(SharedFace* face, const std::string& utf8) {
+    std::string key = std::string(1, '\0') + utf8;
+    auto known = face->lines.find(key);
+    if (known != face->lines.end()) {
+        return &known->second;
+    }
+    roomForGlyphs(face, utf8.size());
+    std::vector<GridCharacter> characters;
+    size_t position = 0;
+    int32_t point = 0;
+    while ((point = textNextCodePoint(utf8, &position)) >= 0) {
+        characters.push_back({renderGlyphPoint(face, point), halfCellsOf(point)});
+    }
+    return composeLine(face, std::move(key), characters);
 }
 
 } // namespace
@@ -555,6 +628,35 @@ int platformTextRender(PlatformFont* font, const char* text, int32_t length, Pla
         return 0;
     }
     textMaskFromLine(line->width, face->cellHeight, line->coverage, mask);
+    return 1;
+}
+
+int32_t textWidthUtf8(PlatformFont* font, const std::string& utf8) {
+    if (rasterEnded || font == nullptr || font->face == nullptr) {
+        return 0;
+    }
+    int32_t width = 0;
+    size_t position = 0;
+    int32_t point = 0;
+    while ((point = textNextCodePoint(utf8, &position)) >= 0) {
+        width += font->face->cellHalf * halfCellsOf(point);
+    }
+    return width;
+}
+
+int textRenderUtf8(PlatformFont* font, const std::string& utf8, PlatformTextMask* mask) {
+    if (mask == nullptr) {
+        return 0;
+    }
+    *mask = PlatformTextMask{};
+    if (rasterEnded || font == nullptr || font->face == nullptr) {
+        return 0;
+    }
+    const CachedLine* line = renderUtf8Line(font->face, utf8);
+    if (line == nullptr) {
+        return 0;
+    }
+    textMaskFromLine(line->width, font->face->cellHeight, line->coverage, mask);
     return 1;
 }
 

@@ -6,6 +6,10 @@
 
 #include <string>
 
+// Text that is not the game's own (a folder's name as the system gives it),
+// as UTF-8: its advance width, and its mask (free it with platformTextMaskFree).
+int32_t textWidthUtf8(PlatformFont* font, const std::string& utf8);
+int textRenderUtf8(PlatformFont* font, const std::string& utf8, PlatformTextMask* mask);
 // Cell height of a font in pixels (the height of every mask it renders).
 int32_t textFontCellHeight(const PlatformFont* font);
 // The cell row a font's baseline is on (an underline goes just below it).

@@ -369,7 +369,14 @@ void platformTrackPopupMenu(const PlatformMenuItem* menu, const int32_t* checked
 
 void platformMessageBox(const char* text, const char* caption, int32_t flags) {
     HeadlessMessageBox box;
-    box.text = text != nullptr ? text : "";
+    // The folder's mark becomes the folder, as the desktops show it.
+    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+        if (*p == PLATFORM_MESSAGE_FOLDER) {
+            box.text += platformWorkingFolder();
+        } else {
+            box.text += *p;
+        }
+    }
     box.caption = caption != nullptr ? caption : "";
     box.flags = flags;
     state.messageBoxes.push_back(box);

@@ -1,5 +1,6 @@
 // Drawing primitives of the SDL backend's own controls (menu bar, drop-downs,
 // message boxes) on an ARGB canvas, clipped to the canvas's clip rectangle.
+#include "platform/common/text_raster.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
@@ -56,15 +57,9 @@ void canvasFrame(SdlCanvas& canvas, int32_t x, int32_t y, int32_t w, int32_t h, 
     canvasFill(canvas, x + w - 1, y, 1, h, color);
 }
 
-void canvasText(SdlCanvas& canvas, PlatformFont* font, const char* text, int32_t length, int32_t x, int32_t y,
-                uint32_t color) {
-    if (font == nullptr || text == nullptr || length <= 0) {
-        return;
-    }
-    PlatformTextMask mask;
-    if (platformTextRender(font, text, length, &mask) != 1) {
-        return;
-    }
+namespace {
+
+void canvasMask(SdlCanvas& canvas, PlatformTextMask& mask, int32_t x, int32_t y, uint32_t color) {
     int32_t left = x;
     int32_t top = y;
     int32_t w = mask.width;
@@ -83,6 +78,30 @@ void canvasText(SdlCanvas& canvas, PlatformFont* font, const char* text, int32_t
         }
     }
     platformTextMaskFree(&mask);
+}
+
+} // namespace
+
+void canvasText(SdlCanvas& canvas, PlatformFont* font, const char* text, int32_t length, int32_t x, int32_t y,
+                uint32_t color) {
+    if (font == nullptr || text == nullptr || length <= 0) {
+        return;
+    }
+    PlatformTextMask mask;
+    if (platformTextRender(font, text, length, &mask) == 1) {
+        canvasMask(canvas, mask, x, y, color);
+    }
+}
+
+void canvasTextUtf8(SdlCanvas& canvas, PlatformFont* font, const std::string& utf8, int32_t x, int32_t y,
+                    uint32_t color) {
+    if (font == nullptr || utf8.empty()) {
+        return;
+    }
+    PlatformTextMask mask;
+    if (textRenderUtf8(font, utf8, &mask) == 1) {
+        canvasMask(canvas, mask, x, y, color);
+    }
 }
 
 void canvasCheckMark(SdlCanvas& canvas, int32_t x, int32_t y, int32_t size, uint32_t color) {

@@ -2,15 +2,69 @@
 // a panel with the caption, the text lines, an OK button and, when asked, a
 // warning icon. Enter, Space, Escape or a click on OK closes it. Without a
 // window the desktop's own message box is used.
+//
+// SDL shows the desktop's box from a process of its own (forked on X11, a
+// dialog program on Wayland) and waits for it whatever signal comes. So the
+// game knows that process: it tells its pid, through a shared page, the
+// moment it is made; a termination signal then ends it, and with it the
+// wait, and the process goes with the game if the game is killed outright.
 #include "platform/common/text_codec.h"
 #include "platform/common/text_raster.h"
+#include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_window.h"
 
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Shared between the game and the box's process.
+struct DesktopBox {
+    std::atomic<int> open{0};     // the game waits on a desktop box
+    std::atomic<int> child{0};    // its process, 0 until that has started
+    std::atomic<int> signalled{0}; // a termination signal came while it was open
+};
+DesktopBox* desktopBox = nullptr;
+
+// In every process forked while a desktop box opens: the box's process takes
+// the usual end on a signal (not the game's handler, which only asks the
+// game to close), goes when the game goes, and ends at once when a signal
+// came before the game could know its pid.
+void inBoxProcess() {
+    if (desktopBox == nullptr || desktopBox->open.load() == 0) {
+        return;
+    }
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    desktopBox->child.store(static_cast<int>(getpid()));
+    if (desktopBox->signalled.load() != 0) {
+        _exit(1);
+    }
+}
+
+bool prepareDesktopBox() {
+    if (desktopBox == nullptr) {
+        void* page = mmap(nullptr, sizeof(DesktopBox), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) {
+            return false;
+        }
+        desktopBox = new (page) DesktopBox;
+        pthread_atfork(nullptr, nullptr, inBoxProcess);
+    }
+    desktopBox->child.store(0);
+    desktopBox->signalled.store(0);
+    return true;
+}
 
 const int32_t CAPTION_HEIGHT = 24;
 const int32_t MARGIN = 16;
@@ -20,68 +74,87 @@ const int32_t BUTTON_WIDTH = 84;
 const int32_t BUTTON_HEIGHT = 26;
 const char OK_TEXT[] = "OK";
 
-std::vector<std::string> splitLines(const char* text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-        if (*p == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (*p != '\r') {
-            line += *p;
-        }
-    }
-    lines.push_back(line);
-    return lines;
-}
-
-// Cuts a line wider than `room` into lines that fit: after the last space
-// that fits, else after the last whole character that does.
-std::vector<std::string> wrapLine(PlatformFont* font, const std::string& line, int32_t room) {
-    std::vector<std::string> out;
-    std::string rest = line;
-    while (platformTextWidth(font, rest.data(), static_cast<int32_t>(rest.size())) > room) {
-        size_t fits = 0;
-        size_t space = 0;
-        for (size_t at = 0, size = 0; (size = textCp932CharacterSize(rest.data(), rest.size(), at)) > 0; at += size) {
-            if (platformTextWidth(font, rest.data(), static_cast<int32_t>(at + size)) > room) {
+// The game's Shift-JIS text as UTF-8, the working folder put in where the
+// text names it, as the system names it (the player's own spelling).
+std::string messageUtf8(const char* text) {
+    std::string utf8;
+    std::string part;
+    for (const char* p = text; p != nullptr; ++p) {
+        if (*p == '\0' || *p == PLATFORM_MESSAGE_FOLDER) {
+            utf8 += textCp932ToUtf8(part.c_str());
+            part.clear();
+            if (*p == '\0') {
                 break;
             }
-            fits = at + size;
-            if (rest[at] == ' ') {
-                space = at;
+            utf8 += platformWorkingFolder();
+        } else if (*p != '\r') {
+            part += *p;
+        }
+    }
+    return utf8;
+}
+
+// UTF-8 text cut into lines at its breaks, and wherever a line is wider
+// than `width`: after the last space or slash that fits, else before the
+// first character that does not.
+std::vector<std::string> wrapLines(const std::string& utf8, PlatformFont* font, int32_t width) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from <= utf8.size()) {
+        size_t end = utf8.find('\n', from);
+        if (end == std::string::npos) {
+            end = utf8.size();
+        }
+        std::string rest = utf8.substr(from, end - from);
+        while (width > 0 && textWidthUtf8(font, rest) > width) {
+            size_t position = 0;
+            size_t fits = 0;
+            size_t breakAt = 0;
+            while (position < rest.size()) {
+                size_t next = position;
+                const int32_t point = textNextCodePoint(rest, &next);
+                if (textWidthUtf8(font, rest.substr(0, next)) > width) {
+                    break;
+                }
+                if (point == ' ' || point == '/' || point == '\\') {
+                    breakAt = next;
+                }
+                fits = position = next;
+            }
+            size_t cut = breakAt > 0 ? breakAt : std::max<size_t>(fits, 1);
+            if (fits == 0) { // not even one character fits: one a line
+                size_t one = 0;
+                textNextCodePoint(rest, &one);
+                cut = one;
+            }
+            std::string head = rest.substr(0, cut);
+            while (!head.empty() && head.back() == ' ') {
+                head.pop_back();
+            }
+            lines.push_back(head);
+            rest.erase(0, cut);
+            while (!rest.empty() && rest.front() == ' ') {
+                rest.erase(0, 1);
             }
         }
-        if (fits == 0) {
-            break; // not even one character fits: leave the line as it is
-        }
-        const size_t cut = space > 0 ? space : fits;
-        out.push_back(rest.substr(0, cut));
-        rest = rest.substr(space > 0 ? cut + 1 : cut);
+        lines.push_back(rest);
+        from = end + 1;
     }
-    out.push_back(rest);
-    return out;
+    return lines;
 }
 
 class MessageBoxOverlay : public SdlOverlay {
 public:
     MessageBoxOverlay(const char* text, const char* caption, bool warning)
-        : lines_(splitLines(text)), caption_(caption != nullptr ? caption : ""), warning_(warning) {
+        : caption_(caption != nullptr ? caption : ""), warning_(warning) {
         PlatformFont* font = sdlControlFont();
         cell_ = std::max<int32_t>(textFontCellHeight(font), 1);
         int32_t textLeft = MARGIN + (warning_ ? ICON_SIZE + MARGIN : 0);
         SDL_Rect view = sdlVisibleRect();
-        // Lines wider than the view wrap, so that a long folder name is read whole.
-        std::vector<std::string> wrapped;
-        for (const std::string& line : lines_) {
-            for (std::string& part : wrapLine(font, line, view.w - textLeft - MARGIN)) {
-                wrapped.push_back(std::move(part));
-            }
-        }
-        lines_ = std::move(wrapped);
+        lines_ = sdlMessageLines(text, font, view.w - textLeft - MARGIN);
         int32_t widest = platformTextWidth(font, caption_.data(), static_cast<int32_t>(caption_.size())) + 8;
         for (const std::string& line : lines_) {
-            widest = std::max(widest, platformTextWidth(font, line.data(), static_cast<int32_t>(line.size())));
+            widest = std::max(widest, textWidthUtf8(font, line));
         }
         int32_t textHeight = static_cast<int32_t>(lines_.size()) * (cell_ + LINE_GAP) - LINE_GAP;
         int32_t bodyHeight = std::max(textHeight, warning_ ? ICON_SIZE : 0);
@@ -108,7 +181,7 @@ public:
         }
         int32_t y = textTop_;
         for (const std::string& line : lines_) {
-            canvasText(canvas, font, line.data(), static_cast<int32_t>(line.size()), textLeft_, y, SDL_COLOR_TEXT);
+            canvasTextUtf8(canvas, font, line, textLeft_, y, SDL_COLOR_TEXT);
             y += cell_ + LINE_GAP;
         }
         canvasFill(canvas, button_.x, button_.y, button_.w, button_.h, pressed_ ? 0xFFCCE4F7u : 0xFFE1E1E1u);
@@ -162,12 +235,35 @@ private:
 void platformMessageBox(const char* text, const char* caption, int32_t flags) {
     bool warning = (flags & PLATFORM_MESSAGE_WARNING) != 0;
     if (!sdlWindowAvailable()) {
-        std::string utf8Text = textCp932ToUtf8(text);
+        std::string utf8Text = messageUtf8(text);
         std::string utf8Caption = textCp932ToUtf8(caption);
+        const bool known = prepareDesktopBox();
+        if (known) {
+            desktopBox->open.store(1);
+        }
         SDL_ShowSimpleMessageBox(warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION, utf8Caption.c_str(),
                                  utf8Text.c_str(), nullptr);
+        if (known) {
+            desktopBox->open.store(0);
+            desktopBox->child.store(0);
+        }
         return;
     }
     MessageBoxOverlay overlay(text, caption, warning);
     sdlRunModal(&overlay);
+}
+
+std::vector<std::string> sdlMessageLines(const char* text, PlatformFont* font, int32_t width) {
+    return wrapLines(messageUtf8(text), font, width);
+}
+
+void sdlEndDesktopMessageBox() {
+    if (desktopBox == nullptr || desktopBox->open.load() == 0) {
+        return;
+    }
+    desktopBox->signalled.store(1);
+    const int child = desktopBox->child.load();
+    if (child > 0) {
+        kill(static_cast<pid_t>(child), SIGTERM);
+    }
 }

@@ -1,6 +1,7 @@
 // The SDL backend's modal loop: menus and message boxes run in it as
 // overlays drawn over the picture, while the game keeps its paint and its
 // timers.
+#include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_window_state.h"
 
@@ -25,7 +26,7 @@ void sdlRunModal(SdlOverlay* overlay) {
     while (!overlay->done && state.window != nullptr) {
         SDL_Event e;
         int32_t wait = static_cast<int32_t>(untilNextTimer(20));
-        if (SDL_WaitEventTimeout(&e, std::max<int32_t>(wait, 1)) != 0) {
+        if (sdlWaitEvent(state.window, &e, std::max<int32_t>(wait, 1)) != 0) {
             do {
                 switch (e.type) {
                 case SDL_QUIT:

@@ -30,6 +30,7 @@ std::future<void> fontWarmUp;
 // The first signal asks the game to close; a second one before the game
 // has even looked at the first ends a process that no longer responds.
 void onSignal(int signalNumber) {
+    sdlEndDesktopMessageBox();
     if (closeSignalled) {
         std::signal(signalNumber, SIG_DFL);
         std::raise(signalNumber);

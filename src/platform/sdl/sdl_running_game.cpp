@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_running_game.h"
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
 
 #include <SDL2/SDL_syswm.h>
 
@@ -100,6 +101,8 @@ int platformRaiseRunningGame() {
     if (display == nullptr) {
         return 0;
     }
+    // The other game's window may go while it is asked to come forward.
+    sdlInstallXErrorHandler();
     Atom property = XInternAtom(display, FOLDER_PROPERTY, False);
     Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Window root = DefaultRootWindow(display);

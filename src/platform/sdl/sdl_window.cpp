@@ -3,6 +3,7 @@
 #include "platform/common/text_codec.h"
 #include "platform/common/text_raster.h"
 #include "platform/sdl/sdl_icon.h"
+#include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_running_game.h"
 #include "platform/sdl/sdl_window_state.h"
@@ -146,6 +147,7 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
         }
     }
     sdlSetWindowIconSizes(state.window, desc.iconRgba);
+    sdlInstallXErrorHandler();
     state.proc = desc.proc;
     state.menuBar = desc.menuBar;
     state.menuBarAttached = desc.menuBar != nullptr;

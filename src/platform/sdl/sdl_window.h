@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int32_t SDL_GAME_WIDTH = 640;
@@ -42,6 +43,9 @@ void canvasFrame(SdlCanvas& canvas, int32_t x, int32_t y, int32_t w, int32_t h, 
 // Shift-JIS text at (x, y), the top of its cell.
 void canvasText(SdlCanvas& canvas, PlatformFont* font, const char* text, int32_t length, int32_t x, int32_t y,
                 uint32_t color);
+// UTF-8 text that is not the game's (a folder's name as the system gives it).
+void canvasTextUtf8(SdlCanvas& canvas, PlatformFont* font, const std::string& utf8, int32_t x, int32_t y,
+                    uint32_t color);
 void canvasCheckMark(SdlCanvas& canvas, int32_t x, int32_t y, int32_t size, uint32_t color);
 void canvasArrowRight(SdlCanvas& canvas, int32_t x, int32_t y, int32_t size, uint32_t color);
 void canvasWarningIcon(SdlCanvas& canvas, int32_t x, int32_t y, int32_t size);
@@ -91,3 +95,8 @@ void sdlMenuBarRun(int32_t index, bool fromKeyboard);
 // The bar item whose accelerator is the letter (lower case), or -1.
 int32_t sdlMenuBarAccelerator(char letter);
 void sdlMenuReset();
+
+// A message box's lines as it draws them: the game's Shift-JIS text as
+// UTF-8, the working folder put in at its mark, lines wider than `width`
+// pixels in `font` wrapped (no wrapping for a width of 0 or less).
+std::vector<std::string> sdlMessageLines(const char* text, PlatformFont* font, int32_t width);

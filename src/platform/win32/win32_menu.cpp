@@ -150,7 +150,8 @@ void platformTrackPopupMenu(const PlatformMenuItem* menu, const int32_t* checked
 
 void platformMessageBox(const char* text, const char* caption, int32_t flags) {
     Win32State& state = win32State();
-    const std::wstring body = win32Widen(text);
+    // The folder as Windows names it, also its characters outside the code page.
+    const std::wstring body = win32MessageText(text);
     const std::wstring title = win32Widen(caption);
     UINT style = MB_OK | MB_SETFOREGROUND;
     if ((flags & PLATFORM_MESSAGE_WARNING) != 0) {

@@ -11,3 +11,8 @@ std::wstring win32Widen(const char* cp932, size_t length);
 std::wstring win32WidenUtf8(const std::string& utf8);
 // UTF-16 to UTF-8, for the terminal and error messages.
 std::string win32Utf8(const std::wstring& wide);
+
+// A message box's text as Windows shows it: the game's Shift-JIS text, with
+// the working folder's wide path (every character of it) at the folder's
+// mark (win32_working_folder.cpp).
+std::wstring win32MessageText(const char* cp932);

@@ -52,6 +52,18 @@ std::wstring win32FolderKey() {
     return L"Local\\Tavine " + key;
 }
 
+std::wstring win32MessageText(const char* cp932) {
+    std::wstring text;
+    for (wchar_t c : win32Widen(cp932)) {
+        if (c == static_cast<wchar_t>(PLATFORM_MESSAGE_FOLDER)) {
+            text += currentFolder();
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 const char* platformWorkingFolder() {
     folder = toCp932(currentFolder());
     return folder.c_str();
