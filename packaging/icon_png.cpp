@@ -5,8 +5,11 @@
 //
 // makes OUTDIR/scalable/tavine.svg, the 32 x 32 pixel art as squares, and
 // OUTDIR/NxN/tavine.png for each hicolor size from 16 to 512 pixels, scaled
-// as the window's own icon list is. The files depend on nothing but the
-// picture, so builds give the same bytes.
+// as the window's own icon list is, and OUTDIR/tavine.ico, the icon group
+// the Windows build carries (16, 24, 32, 48, 64, 128 and 256 pixels: the
+// smaller as 32-bit bitmaps with their masks, 256 as PNG, as Windows keeps
+// them). The files depend on nothing but the picture, so builds give the
+// same bytes.
 #include "platform/common/icon_scale.h"
 #include "shell/resources.h"
 
@@ -22,6 +25,7 @@
 namespace {
 
 constexpr int32_t SIZES[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+constexpr int32_t WINDOWS_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v >> 24));
@@ -70,6 +74,82 @@ std::vector<uint8_t> png(const std::vector<uint8_t>& rgba, int32_t size) {
     chunk(out, "IHDR", header);
     chunk(out, "IDAT", packed);
     chunk(out, "IEND", {});
+    return out;
+}
+
+void put16le(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void put32le(std::vector<uint8_t>& out, uint32_t v) {
+    put16le(out, v & 0xFFFF);
+    put16le(out, v >> 16);
+}
+
+// An icon picture as Windows stores it: a bitmap header of twice the height,
+// the colours bottom-up as blue, green, red, alpha, then the 1-bit mask
+// (set where the picture is clear), rows padded to four bytes.
+std::vector<uint8_t> iconBitmap(const std::vector<uint8_t>& rgba, int32_t size) {
+    std::vector<uint8_t> out;
+    const uint32_t maskRow = uint32_t((size + 31) / 32 * 4);
+    put32le(out, 40);
+    put32le(out, uint32_t(size));
+    put32le(out, uint32_t(size * 2));
+    put16le(out, 1);
+    put16le(out, 32);
+    put32le(out, 0); // BI_RGB
+    put32le(out, uint32_t(size * size * 4) + maskRow * uint32_t(size));
+    for (int i = 0; i < 4; ++i) {
+        put32le(out, 0);
+    }
+    for (int32_t y = size - 1; y >= 0; --y) {
+        for (int32_t x = 0; x < size; ++x) {
+            const uint8_t* p = rgba.data() + (y * size + x) * 4;
+            out.insert(out.end(), {p[2], p[1], p[0], p[3]});
+        }
+    }
+    for (int32_t y = size - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(maskRow, 0);
+        for (int32_t x = 0; x < size; ++x) {
+            if (rgba[(y * size + x) * 4 + 3] == 0) {
+                row[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+            }
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+std::vector<uint8_t> iconFile(const uint8_t* icon) {
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int32_t size : WINDOWS_SIZES) {
+        const std::vector<uint8_t> rgba = iconScale(icon, RESOURCE_ICON_SIZE, size);
+        pictures.push_back(size >= 256 ? png(rgba, size) : iconBitmap(rgba, size));
+        if (pictures.back().empty()) {
+            return {};
+        }
+    }
+    std::vector<uint8_t> out;
+    put16le(out, 0);
+    put16le(out, 1); // icons
+    put16le(out, uint32_t(pictures.size()));
+    uint32_t offset = 6 + 16 * uint32_t(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int32_t size = WINDOWS_SIZES[i];
+        out.push_back(uint8_t(size >= 256 ? 0 : size)); // 0 stands for 256
+        out.push_back(uint8_t(size >= 256 ? 0 : size));
+        out.push_back(0); // no palette
+        out.push_back(0);
+        put16le(out, 1);  // planes
+        put16le(out, 32); // bits a pixel
+        put32le(out, uint32_t(pictures[i].size()));
+        put32le(out, offset);
+        offset += uint32_t(pictures[i].size());
+    }
+    for (const std::vector<uint8_t>& picture : pictures) {
+        out.insert(out.end(), picture.begin(), picture.end());
+    }
     return out;
 }
 
@@ -129,6 +209,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir / "scalable", error);
     const std::string picture = svg(icon, RESOURCE_ICON_SIZE);
     if (!writeFile(dir / "scalable" / "tavine.svg", picture.data(), picture.size())) {
+        return 1;
+    }
+    const std::vector<uint8_t> ico = iconFile(icon);
+    if (ico.empty() || !writeFile(dir / "tavine.ico", ico.data(), ico.size())) {
         return 1;
     }
     for (int32_t size : SIZES) {

@@ -27,7 +27,7 @@ TAVINE_TEST_PACKAGES=(
 TAVINE_WINDOWS_PACKAGES=(
   mingw-w64 libz-mingw-w64-dev googletest
   wine wine64
-  nsis zip unzip locales
+  nsis zip unzip locales icoutils
 )
 
 # tavine_install_packages play|test|windows: installs the packages of that

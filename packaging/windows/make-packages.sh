@@ -3,13 +3,14 @@
 #   tavine-VERSION-win64.zip        the portable game: unpack and run tavine.exe
 #   tavine-VERSION-win64-setup.exe  the installer (NSIS)
 #
-#   make-packages.sh OUT_DIR VERSION EPOCH GAME_EXE LAUNCHER_EXE DATA_DIR FONT FONT_COPYRIGHT ICON_PNG [STRIP]
+#   make-packages.sh OUT_DIR VERSION EPOCH GAME_EXE LAUNCHER_EXE DATA_DIR FONT FONT_COPYRIGHT ICON [STRIP]
 #
 # DATA_DIR holds the built data (ga, wa, ta, type); FONT is the Japanese gothic
 # shipped for Windows without a Japanese face, FONT_COPYRIGHT the Debian
-# copyright file carrying its licence; ICON_PNG the game's window icon as a
-# PNG, which becomes the icon of the installer, its Start-menu entry and its
-# Add/Remove Programs entry. Every file gets the time EPOCH (seconds)
+# copyright file carrying its licence; ICON the game's icon file (the one the
+# executables carry, every size of it), or its window icon as one PNG, which
+# becomes the icon of the installer, its Start-menu entry and its Add/Remove
+# Programs entry. Every file gets the time EPOCH (seconds)
 # and fixed permissions, and the zip lists its files in byte order, so the same
 # inputs make the same bytes.
 set -euo pipefail
@@ -18,7 +19,7 @@ if [ $# -lt 9 ]; then
   sed -n '2,15p' "$0" >&2
   exit 2
 fi
-out=$1 version=$2 epoch=$3 game=$4 launcher=$5 data=$6 font=$7 font_copyright=$8 icon_png=$9 strip=${10:-}
+out=$1 version=$2 epoch=$3 game=$4 launcher=$5 data=$6 font=$7 font_copyright=$8 icon=$9 strip=${10:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 export TZ=UTC LC_ALL=C
@@ -62,7 +63,8 @@ if [ "$(wc -l <"$tree/fonts/IPA_Font_License_Agreement_v1.0.txt")" -lt 100 ]; th
   exit 1
 fi
 
-# An icon file holding the PNG as its one picture (Windows reads PNG icons).
+# The icon file as it is, or one holding the PNG as its one picture (Windows
+# reads PNG icons).
 le_bytes() { # le_bytes N COUNT: N as COUNT little-endian bytes
   local n=$1 i
   for ((i = 0; i < $2; i++)); do
@@ -70,20 +72,24 @@ le_bytes() { # le_bytes N COUNT: N as COUNT little-endian bytes
   done
 }
 png_side() { # png_side OFFSET: a 32-bit big-endian field of the PNG header
-  od -An -tu1 -j "$1" -N 4 "$icon_png" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'
+  od -An -tu1 -j "$1" -N 4 "$icon" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'
 }
-[ "$(head -c 8 "$icon_png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || {
-  echo "make-packages: $icon_png is not a PNG" >&2
+magic=$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')
+if [ "${magic:0:8}" = 00000100 ]; then
+  cp "$icon" "$stage/installer/tavine.ico"
+elif [ "$magic" = 89504e470d0a1a0a ]; then
+  width=$(png_side 16) height=$(png_side 20)
+  {
+    le_bytes 0 2; le_bytes 1 2; le_bytes 1 2                       # an icon file of one picture
+    le_bytes $((width % 256)) 1; le_bytes $((height % 256)) 1      # (256 is written 0)
+    le_bytes 0 2; le_bytes 1 2; le_bytes 32 2                      # no palette, one plane, 32 bits
+    le_bytes "$(stat -c %s "$icon")" 4; le_bytes 22 4              # the PNG's size and place
+    cat "$icon"
+  } >"$stage/installer/tavine.ico"
+else
+  echo "make-packages: $icon is neither an icon file nor a PNG" >&2
   exit 1
-}
-width=$(png_side 16) height=$(png_side 20)
-{
-  le_bytes 0 2; le_bytes 1 2; le_bytes 1 2                       # an icon file of one picture
-  le_bytes $((width % 256)) 1; le_bytes $((height % 256)) 1      # (256 is written 0)
-  le_bytes 0 2; le_bytes 1 2; le_bytes 32 2                      # no palette, one plane, 32 bits
-  le_bytes "$(stat -c %s "$icon_png")" 4; le_bytes 22 4          # the PNG's size and place
-  cat "$icon_png"
-} >"$stage/installer/tavine.ico"
+fi
 
 chmod -R u=rwX,go=rX "$stage"
 chmod 755 "$tree/tavine.exe" "$stage/installer/tavine-launcher.exe"

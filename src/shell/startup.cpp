@@ -348,7 +348,7 @@ int startupBeforeWindow() {
             }
         }
     } check;
-    PlatformFont* font = platformFontCreate(GOTHIC, 16, 400);
+    PlatformFont* font = platformFontCreate(GOTHIC, 16, 900); // as the game draws its text
     if (font == nullptr) {
         tell(noFontText(), false);
         return 0;

@@ -10,12 +10,26 @@
 //   xwd_probe DUMP blocks K X Y W H          prints "uneven total": of the K x K blocks the
 //                                            rectangle splits into, how many are not of one
 //                                            colour (0 for a picture scaled K times, crisply)
+//   xwd_probe DUMP textlike OTHER X Y OX OY W H R G B
+//                                            compares the text of colour R G B in the rectangle
+//                                            X Y W H of DUMP with that at OX OY in OTHER, as two
+//                                            builds draw the same line in different faces: the
+//                                            ink's box at the same place (3 pixels either way,
+//                                            the widths within a quarter), as much ink within a
+//                                            factor of 2.5, and, on a line of 40 pixels and more,
+//                                            the ink spread along it alike (correlation of the
+//                                            column profiles of at least 0.5, both stretched to
+//                                            the box; one or two characters of two faces need not
+//                                            be alike in their strokes). Prints the
+//                                            figures and "alike" or "unlike"; exits 0 or 1
 // Coordinates are pixels of the dump, origin at the top left.
 
 #include "support/xwd_image.h"
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,8 +93,64 @@ bool clipRect(const Image& image, int32_t& x, int32_t& y, int32_t& w, int32_t& h
     return true;
 }
 
+// Pixels within 48 of a colour in every channel: the text's own pixels and
+// the nearly covered edges of its strokes.
+struct Ink {
+    int64_t count = 0;
+    int32_t left = 0, top = 0, right = -1, bottom = -1; // inclusive, relative to the rectangle
+    std::vector<double> columns;                        // ink per column
+};
+
+Ink inkOf(const Image& image, int32_t x, int32_t y, int32_t w, int32_t h, const int rgb[3]) {
+    Ink ink;
+    ink.columns.assign(size_t(w), 0.0);
+    ink.left = w;
+    ink.top = h;
+    for (int32_t j = 0; j < h; ++j) {
+        for (int32_t i = 0; i < w; ++i) {
+            const uint8_t* p = image.at(x + i, y + j);
+            if (std::abs(p[0] - rgb[0]) <= 48 && std::abs(p[1] - rgb[1]) <= 48 && std::abs(p[2] - rgb[2]) <= 48) {
+                ++ink.count;
+                ink.columns[size_t(i)] += 1;
+                ink.left = std::min(ink.left, i);
+                ink.right = std::max(ink.right, i);
+                ink.top = std::min(ink.top, j);
+                ink.bottom = std::max(ink.bottom, j);
+            }
+        }
+    }
+    return ink;
+}
+
+// The column profile of the ink's box resampled to n bins.
+std::vector<double> profile(const Ink& ink, int n) {
+    std::vector<double> bins(size_t(n), 0.0);
+    const int32_t w = ink.right - ink.left + 1;
+    for (int32_t i = 0; i < w; ++i) {
+        bins[size_t(int64_t(i) * n / w)] += ink.columns[size_t(ink.left + i)];
+    }
+    return bins;
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ma += a[i];
+        mb += b[i];
+    }
+    ma /= double(a.size());
+    mb /= double(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: xwd_probe DUMP size|png OUT [X Y W H]|probe X Y...|stats X Y W H|diff[rows] OTHER X Y W H|blocks K X Y W H\n");
+    std::fprintf(stderr, "usage: xwd_probe DUMP size|png OUT [X Y W H]|probe X Y...|stats X Y W H|diff[rows] OTHER X Y W H|blocks K X Y W H|textlike OTHER X Y OX OY W H R G B\n");
     return 2;
 }
 
@@ -167,6 +237,36 @@ int main(int argc, char** argv) {
         }
         std::printf("%lld %lld\n", static_cast<long long>(uneven), static_cast<long long>(total));
         return 0;
+    }
+    if (command == "textlike" && argc == 13) {
+        Image other;
+        if (!readXwd(argv[3], other, "xwd_probe")) {
+            return 1;
+        }
+        int32_t x = num(4), y = num(5), ox = num(6), oy = num(7), w = num(8), h = num(9);
+        int32_t w2 = w, h2 = h;
+        const int rgb[3] = {num(10), num(11), num(12)};
+        if (!clipRect(image, x, y, w, h) || !clipRect(other, ox, oy, w2, h2)) {
+            return 1;
+        }
+        const Ink a = inkOf(image, x, y, w, h, rgb);
+        const Ink b = inkOf(other, ox, oy, w, h, rgb);
+        if (a.count < 20 || b.count < 20) {
+            std::printf("ink %lld %lld: unlike (no text)\n", static_cast<long long>(a.count),
+                        static_cast<long long>(b.count));
+            return 1;
+        }
+        const double widths = double(a.right - a.left + 1) / double(b.right - b.left + 1);
+        const double amount = double(a.count) / double(b.count);
+        const double alikeSpread = correlation(profile(a, 64), profile(b, 64));
+        const bool alike = std::abs(a.left - b.left) <= 3 && std::abs(a.top - b.top) <= 3 &&
+                           std::abs(a.bottom - b.bottom) <= 3 && widths >= 0.8 && widths <= 1.25 &&
+                           amount >= 0.4 && amount <= 2.5 &&
+                           (std::min(a.right - a.left, b.right - b.left) + 1 < 40 || alikeSpread >= 0.5);
+        std::printf("ink %lld %lld box %d,%d-%d,%d %d,%d-%d,%d widths %.2f spread %.2f: %s\n",
+                    static_cast<long long>(a.count), static_cast<long long>(b.count), a.left, a.top, a.right,
+                    a.bottom, b.left, b.top, b.right, b.bottom, widths, alikeSpread, alike ? "alike" : "unlike");
+        return alike ? 0 : 1;
     }
     if (command == "diffrows" && argc == 8) {
         Image other;

@@ -66,9 +66,6 @@ TEST_P(TextRaster, KanaIsTwiceAsWideAsALetter) {
 // character and h for a two-byte one (10 and 20 in a 20-pixel cell, 8 and
 // 16 in a 16-pixel one), in lines of any length and mix.
 TEST_P(TextRaster, AdvancesAreHalfTheCellAndTheCell) {
-#ifdef _WIN32
-    GTEST_SKIP() << "measured on the shared rasteriser; GDI text still advances 9/18 and 7/14";
-#endif
     const int32_t half = GetParam().height / 2;
     const int32_t full = GetParam().height;
     struct Case {
@@ -170,9 +167,6 @@ TEST_P(GameText, EveryPrintableAsciiCharacterHasInkAndOneAdvance) {
 // and W, the ring of @ and the holes of # stay background, so that the guide
 // line reads "matatabi" and not a row of blocks.
 TEST_P(GameText, StrokesOfDenseLettersStayApart) {
-#ifdef _WIN32
-    GTEST_SKIP() << "GDI's heavy weight of the fallback face under Wine joins these strokes; not yet met on Windows";
-#endif
     const struct {
         char ch;
         int strokes;
@@ -224,6 +218,37 @@ TEST(TextRasterFaces, UnderscoresKeepTheirInkInsideTheCell) {
         platformFontDestroy(font);
     }
 }
+
+#ifdef _WIN32
+// On Windows every character takes exactly its cells, whatever the face
+// rounds its advances to (MS Gothic and IPAGothic have no bold of their own,
+// and a bold that GDI makes widens every advance by a pixel): a one-byte
+// character half the cell height, a two-byte one the whole height.
+TEST(TextRasterFaces, CharactersTakeExactlyTheirCells) {
+    const FontCase fonts[] = {{20, 900}, {16, 900}, {20, 400}, {16, 400}};
+    for (const FontCase& f : fonts) {
+        PlatformFont* font = platformFontCreate(GOTHIC, f.height, f.weight);
+        ASSERT_NE(font, nullptr) << f.height << "/" << f.weight;
+        const int32_t half = f.height / 2;
+        const struct {
+            std::string text;
+            int32_t cells;
+        } lines[] = {{"a", 1}, {"W", 1}, {HIRAGANA_A, 2}, {"\x8A\xBF", 2} /* 漢 */, {"\xB1", 1} /* ｱ */,
+                     {std::string("neko") + HIRAGANA_A + "!", 7}};
+        for (const auto& line : lines) {
+            const int32_t length = static_cast<int32_t>(line.text.size());
+            EXPECT_EQ(platformTextWidth(font, line.text.data(), length), line.cells * half)
+                << f.height << "/" << f.weight << " " << line.text;
+            PlatformTextMask mask;
+            ASSERT_EQ(platformTextRender(font, line.text.data(), length, &mask), 1);
+            EXPECT_EQ(mask.width, line.cells * half) << f.height << "/" << f.weight << " " << line.text;
+            EXPECT_GT(maxCoverage(mask), 200) << f.height << "/" << f.weight << " " << line.text;
+            platformTextMaskFree(&mask);
+        }
+        platformFontDestroy(font);
+    }
+}
+#endif
 
 TEST(TextRasterFaces, UnknownFaceFallsBackToAJapaneseFace) {
     PlatformFont* font = platformFontCreate("No Such Face At All", 20, 400);

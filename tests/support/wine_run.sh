@@ -4,8 +4,13 @@
 # the program and would keep CTest's output pipe open, so the program writes to
 # a file that is shown when it ends. The Wine prefix (WINEPREFIX, by default
 # one beside the build) is made once, under a lock, for tests running at once.
+# Wine sees none of the machine's fonts (a font configuration without any
+# font folder, also when the prefix is made, so that it lists none of them):
+# the programs draw with the gothic shipped beside them, as on Windows.
 set -u
-: "${WINEPREFIX:=$(pwd)/wine}"
+FONTCONFIG_FILE="$(cd "$(dirname "$0")" && pwd)/no_host_fonts.conf"
+export FONTCONFIG_FILE
+: "${WINEPREFIX:=$(pwd)/wine-no-host-fonts}"
 export WINEPREFIX
 : "${WINEDEBUG:=-all}"
 export WINEDEBUG

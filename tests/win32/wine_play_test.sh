@@ -7,7 +7,17 @@
 # chapter won by typing through xdotool, which raises "sa"; quitting from the
 # menu ends the game with exit code 0 and leaves no "temp.mid".
 #
-#   wine_play_test.sh TAVINE_EXE XWD_PROBE DATA_DIR SHOT_DIR
+# Wine sees none of the machine's fonts: the game has only the IPAGothic
+# shipped beside it (in "fonts\", as the packages ship it), the stand-in for
+# MS Gothic's metrics. Its text is checked against the Linux build's, played
+# first to the same screens in the same X server: the title menu's entries,
+# the story's first words, and a fight's word and romaji guide, at the same
+# places with ink alike.
+# Then the game once more: its size steps (Ctrl with +, - and 0), and the
+# end of the session. Last, the same game with no font at all tells the
+# player so and ends, never shows an empty game.
+#
+#   wine_play_test.sh TAVINE_EXE XWD_PROBE DATA_DIR SHOT_DIR FONT LINUX_TAVINE
 #
 # Screenshots (PNG) of every step and the game's output stay in SHOT_DIR.
 set -uo pipefail
@@ -17,6 +27,8 @@ probe="$(realpath "$2")"
 data="$(realpath "$3")"
 mkdir -p "$4"
 shots="$(realpath "$4")"
+font="$(realpath "$5")"
+linux_tavine="$(realpath "$6")"
 rm -f "$shots"/*.png "$shots"/*.txt
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-wine.XXXXXX")"
@@ -54,16 +66,21 @@ until_true() {
   done
 }
 
-for tool in Xvfb xdotool xwd xprop wine wineboot wineserver tar gzip iconv; do
+[[ -f "$font" ]] || die "no font to ship at $font"
+[[ -x "$linux_tavine" ]] || die "no Linux build of the game at $linux_tavine"
+for tool in Xvfb xdotool xwd xprop xwininfo comm wine wineboot wineserver tar gzip iconv; do
   command -v "$tool" >/dev/null || die "$tool is not installed"
 done
 
 # ---------------------------------------------------------------- the X server and Wine
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 until_true "Xvfb did not start" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine sees none of the machine's fonts, also while the prefix is made: the
+# game has only the gothic shipped beside it, as on a Windows without one.
+export FONTCONFIG_FILE="$(cd "$(dirname "$0")/../support" && pwd)/no_host_fonts.conf"
 # The prefix is made with the display there: Wine keeps the desktop it finds then.
 wineboot -i </dev/null >"$work/wineboot.txt" 2>&1 || die "wineboot failed: $(tail -n 3 "$work/wineboot.txt")"
 log "Wine prefix ready on $DISPLAY"
@@ -72,6 +89,8 @@ log "Wine prefix ready on $DISPLAY"
 game="$work/game"
 mkdir -p "$game" "$work/ta"
 cp "$exe" "$game/tavine.exe"
+mkdir -p "$game/fonts"
+cp "$font" "$game/fonts/"
 cp "$data/ga" "$data/wa" "$data/type" "$game/"
 tar -xf "$data/ta" -C "$work/ta" || die "cannot unpack ta"
 tar -tf "$data/ta" >"$work/ta.list"
@@ -81,6 +100,100 @@ tar -tf "$data/ta" >"$work/ta.list"
   echo "猫,ねこ"
 } | iconv -f UTF-8 -t CP932 | gzip -n -9 >"$work/ta/ch1.new" && mv "$work/ta/ch1.new" "$work/ta/ch1" || die "cannot rewrite ch1"
 (cd "$work/ta" && tar --format=ustar -cf "$game/ta" -T "$work/ta.list") || die "cannot pack ta"
+
+# ---------------------------------------------------------------- the Linux build's pictures
+# The same data played by the Linux build, with the machine's fonts, to the
+# title and to the first fight's word: the pictures the Windows game's text
+# is held against.
+linux="$work/linux"
+mkdir -p "$linux"
+cp "$game/ga" "$game/wa" "$game/ta" "$game/type" "$linux/"
+(cd "$linux" && exec env -u FONTCONFIG_FILE SDL_AUDIODRIVER=dummy "$linux_tavine" </dev/null >"$linux/output.txt" 2>&1) &
+game_pid=$!
+find_linux_window() { wid="$(xdotool search --pid "$game_pid" --name 'Tavine' 2>/dev/null | head -n 1)"; [[ -n "$wid" ]]; }
+until_true "the Linux build's window did not appear" find_linux_window
+# geometry: the window's place and the height of its menu bar.
+geometry() {
+  read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
+  bar=$((wh - 480))
+}
+sized() { geometry && ((ww == 640 && bar >= 15 && bar <= 60)); }
+until_true "the Linux build's window is not 640 x 480 under a menu bar" sized
+colours() { "$probe" "$work/$1.xwd" stats "$2" "$3" "$4" "$5" | awk '{print $1}'; }
+# still NAME [X Y W H]: two screenshots in a row the same in the game area,
+# or in that rectangle of it (NAME.xwd the last).
+still() {
+  local x=${2:-0} y=${3:-0} w=${4:-640} h=${5:-480}
+  [[ -f "$work/$1.xwd" ]] && mv "$work/$1.xwd" "$work/$1_before.xwd"
+  shot "$1" && [[ -f "$work/$1_before.xwd" ]] &&
+    "$probe" "$work/$1.xwd" diff "$work/$1_before.xwd" $((wx + x)) $((wy + bar + y)) "$w" "$h" | awk '{exit !($1 == 0)}'
+}
+# The title: the menu box with its entries, white text on the box.
+entries_shown() {
+  "$probe" "$work/$1.xwd" textlike "$work/$1.xwd" $((wx + 150)) $((wy + bar + 296)) $((wx + 150)) $((wy + bar + 296)) 190 54 255 255 255 >/dev/null
+}
+title_shown() { still "$1" && entries_shown "$1"; }
+# The fight: its dark blue border left and right of the word box.
+fight_shown() {
+  shot "$1" && [[ "$("$probe" "$work/$1.xwd" probe $((wx + 10)) $((wy + bar + 431)) $((wx + 630)) $((wy + bar + 390)))" == "29 39 67
+29 39 67" ]]
+}
+# The word (black ink) standing in the word box.
+word_shown() {
+  still "$1" 16 359 608 69 && fight_shown "$1" &&
+    "$probe" "$work/$1.xwd" textlike "$work/$1.xwd" $((wx + 19)) $((wy + bar + 362)) $((wx + 19)) $((wy + bar + 362)) 600 20 0 0 0 >/dev/null
+}
+# to_fight NAME: Enter through the title, the list and the story until the
+# fight shows, then the wait for its first word.
+to_fight() {
+  until fight_shown "$1"; do
+    ((SECONDS < deadline)) || die "no fight showed"
+    kill -0 "$game_pid" 2>/dev/null || die "the game ended before the fight"
+    xdotool key --window "$wid" Return 2>/dev/null
+    sleep 0.2
+  done
+  until_true "the fight's word did not show" word_shown "$1"
+}
+# to_story NAME: from the title, Enter on the story and on its first chapter;
+# the event's first words (white, in the middle of the screen) once they show
+# by themselves after the opening pause, no key pressed meanwhile.
+differs_from() { (($("$probe" "$work/$1.xwd" diff "$work/$2.xwd" "$wx" $((wy + bar)) 640 480) > 10000)); }
+list_shown() { still "$1" && differs_from "$1" "$2"; }
+story_shown() {
+  still "$1" && differs_from "$1" "$2" &&
+    "$probe" "$work/$1.xwd" textlike "$work/$1.xwd" $((wx + 96)) $((wy + bar + 218)) $((wx + 96)) $((wy + bar + 218)) 540 22 255 255 255 >/dev/null
+}
+to_story() {
+  cp "$work/$2.xwd" "$work/$1_title.xwd"
+  xdotool key --window "$wid" Return 2>/dev/null
+  until_true "Enter on the title did not open the story's list" list_shown "$1_list" "$1_title"
+  xdotool key --window "$wid" Return 2>/dev/null
+  until_true "the story's first words did not show" story_shown "$1" "$1_list"
+}
+until_true "the Linux build's title did not show" title_shown linux_title
+cp "$work/linux_title.xwd" "$work/linux_title_ref.xwd"
+lx=$wx
+ly=$((wy + bar))
+to_story linux_story linux_title
+cp "$work/linux_story.xwd" "$work/linux_story_ref.xwd"
+to_fight linux_fight
+cp "$work/linux_fight.xwd" "$work/linux_fight_ref.xwd"
+"$probe" "$work/linux_title_ref.xwd" png "$shots/linux_title_game.png" "$lx" "$ly" 640 480 >/dev/null 2>&1
+"$probe" "$work/linux_fight_ref.xwd" png "$shots/linux_fight_game.png" "$lx" "$ly" 640 480 >/dev/null 2>&1
+kill "$game_pid" 2>/dev/null
+wait "$game_pid" 2>/dev/null
+game_pid=""
+log "ok: the Linux build's title and first word are the pictures to match"
+# text_like WHAT NAME X Y W H R G B: the text in a rectangle of the game area
+# of NAME.xwd against the Linux build's picture of the same screen.
+text_like() {
+  local what=$1 name=$2 ref=$3 x=$4 y=$5 w=$6 h=$7
+  shift 7
+  local verdict
+  verdict="$("$probe" "$work/$name.xwd" textlike "$work/$ref" $((wx + x)) $((wy + bar + y)) $((lx + x)) $((ly + y)) "$w" "$h" "$@")" ||
+    die "$what does not show as on Linux: $verdict"
+  log "ok: $what shows as on Linux ($verdict)"
+}
 
 # ---------------------------------------------------------------- start
 (cd "$game" && exec wine tavine.exe </dev/null >"$game/output.txt" 2>&1) &
@@ -95,14 +208,13 @@ log "ok: the window is titled $title"
 has_icon() { xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep 'Icon (32 x 32)' >/dev/null; }
 until_true "the window has no 32 x 32 icon" has_icon
 log "ok: the window has its icon"
-read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
+geometry
+# The window opens at the screen's top left corner: its picture just inside the frame.
+((wx >= 0 && wx < 16 && wy >= 0 && wy < 64)) || die "the window's picture is at $wx,$wy, not at the screen's top left"
 ((ww == 640)) || die "the window is $ww pixels wide, not 640"
-bar=$((wh - 480))
 ((bar >= 15 && bar <= 60)) || die "no menu bar above the 640 x 480 picture (window $ww x $wh)"
 log "ok: 640 x 480 under a menu bar of $bar pixels"
 
-# colours WHAT X Y W H: distinct colours in a region of the last screenshot.
-colours() { "$probe" "$work/$1.xwd" stats "$2" "$3" "$4" "$5" | awk '{print $1}'; }
 picture_has() { shot "$1" && (($(colours "$1" "$wx" $((wy + bar)) 640 480) > $2)); }
 
 until_true "the logo did not show" picture_has logo 1
@@ -111,7 +223,9 @@ log "ok: the logo shows"
 # in over: two screenshots in a row the same.
 menu_box() {
   [[ -f "$shots/title.png" ]] && mv "$work/title.xwd" "$work/before.xwd"
-  shot title && (($(colours title $((wx + 150)) $((wy + bar + 300)) 190 50) > 8)) && [[ -f "$work/before.xwd" ]] &&
+  # (The entries are told by their white text: the shipped gothic draws them
+  # at 16 pixels from its own bitmaps, without shades, as MS Gothic does.)
+  shot title && entries_shown title && [[ -f "$work/before.xwd" ]] &&
     "$probe" "$work/title.xwd" diff "$work/before.xwd" "$wx" $((wy + bar)) 640 480 | awk '{exit !($1 == 0)}'
 }
 until_true "the title screen did not show" menu_box
@@ -122,6 +236,9 @@ menu_box_or_still() {
     "$probe" "$work/title.xwd" diff "$work/before.xwd" "$wx" $((wy + bar)) 640 480 | awk '{exit !($1 == 0)}'
 }
 log "ok: the title screen shows"
+# The two entries, white on the menu box, the cursor before the first.
+text_like "the title menu's first entry and its cursor" title linux_title_ref.xwd 155 296 185 24 255 255 255
+text_like "the title menu's second entry" title linux_title_ref.xwd 190 326 150 24 255 255 255
 
 # ---------------------------------------------------------------- the menu from the keyboard
 xdotool windowfocus "$wid" 2>/dev/null
@@ -139,10 +256,16 @@ log "ok: Escape closes it again"
 # word is typed (Enter would be a miss, and misses take the word's time). The
 # battle frame is known by its dark blue border left and right of the word box.
 progress() { [[ -s "$game/sa" ]] && (($(od -An -tu1 -N1 "$game/sa") > 0)); }
-in_battle() {
-  shot story && [[ "$("$probe" "$work/story.xwd" probe $((wx + 10)) $((wy + bar + 431)) $((wx + 630)) $((wy + bar + 390)))" == "29 39 67
-29 39 67" ]]
-}
+in_battle() { fight_shown story; }
+# The story's first words, white in the middle of the screen.
+until_true "the title did not stand still again" title_shown title_again
+to_story story title_again
+text_like "the story's first line" story linux_story_ref.xwd 96 218 540 22 255 255 255
+text_like "the story's second line" story linux_story_ref.xwd 96 241 540 22 255 255 255
+to_fight fight
+shot fight
+text_like "the fight's word" fight linux_fight_ref.xwd 19 362 600 20 0 0 0
+text_like "the fight's romaji guide" fight linux_fight_ref.xwd 19 396 600 20 0 0 0
 until progress; do
   ((SECONDS < deadline)) || die "the first chapter was not won (sa holds $(od -An -tu1 -N1 "$game/sa" 2>/dev/null))"
   kill -0 "$game_pid" 2>/dev/null || die "the game ended during the story"
@@ -174,3 +297,94 @@ game_pid=""
 ((status == 0)) || die "the game ended with exit code $status"
 [[ -e "$game/temp.mid" ]] && die "temp.mid was left behind"
 log "ok: quitting from the menu ends the game with exit code 0 and leaves no temp.mid"
+
+# ---------------------------------------------------------------- size steps and the end of a session
+# The game again, in the same folder: Ctrl with + makes its window twice as
+# large with the picture crisply doubled, Ctrl with - a step smaller again,
+# Ctrl+0 gives back the size it opened at; in full screen the right button
+# opens the settings menu at the click. Then the session ends (wineboot sends the
+# end of session to every program): the game ends by itself, the progress
+# stays and no temp.mid is left.
+kept="$(od -An -tu1 -N1 "$game/sa")"
+(cd "$game" && exec wine tavine.exe </dev/null >"$game/output2.txt" 2>&1) &
+game_pid=$!
+wid=""
+until_true "no window titled Tavine appeared the second time" find_window
+geometry
+until_true "the title did not show the second time" title_shown again
+# window_size: the window's width and height now (the bar stays as it was).
+window_size() { read -r ww wh < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print w, h}'); }
+xdotool windowfocus "$wid" 2>/dev/null
+xdotool key --window "$wid" ctrl+equal 2>/dev/null
+twice() { window_size && ((ww == 1280 && wh - bar == 960)); }
+until_true "Ctrl++ did not make the window twice as large" twice
+# Twice the picture, crisp: every 2 x 2 block of one colour.
+crisp() { shot "$1" && "$probe" "$work/$1.xwd" blocks 2 "$wx" $((wy + bar)) 1280 960 | awk '{exit !($1 == 0)}'; }
+until_true "the window twice as large does not show the picture crisply doubled" crisp doubled
+log "ok: Ctrl++ makes the window 1280 x 960, the picture crisply doubled"
+xdotool key --window "$wid" ctrl+minus 2>/dev/null
+opening() { window_size && ((ww == 640 && wh - bar == 480)); }
+until_true "Ctrl+- did not make the window a step smaller" opening
+xdotool key --window "$wid" ctrl+equal 2>/dev/null
+until_true "Ctrl++ did not make the window twice as large again" twice
+xdotool key --window "$wid" ctrl+0 2>/dev/null
+until_true "Ctrl+0 did not give back the opening size" opening
+log "ok: Ctrl+- steps back to 640 x 480, and Ctrl+0 gives back the size it opened at"
+# Full screen on the 1400 x 1100 screen: the picture doubled and centred
+# (60, 70); the right button opens the settings menu where it was pressed.
+shown_windows() { xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | sort; }
+xdotool key --window "$wid" alt+Return 2>/dev/null
+full() { window_size && ((ww == 1400 && wh == 1100)); }
+until_true "Alt+Enter did not fill the screen" full
+before_menu="$(shown_windows)"
+xdotool mousemove 700 550 click 3 2>/dev/null
+popup_at() {
+  local id x y
+  for id in $(comm -13 <(echo "$before_menu") <(shown_windows)); do
+    read -r x y < <(xwininfo -id "$id" 2>/dev/null | awk '/Map State: IsViewable/ {v=1} /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {if (v) print x, y}')
+    [[ -n "$x" ]] && ((x >= 696 && x <= 704 && y >= 546 && y <= 554)) && return 0
+  done
+  return 1
+}
+until_true "the right button's menu did not open where it was pressed in full screen" popup_at
+xdotool key Escape 2>/dev/null
+log "ok: in full screen the right button opens the menu at the click (700, 550)"
+popup_gone() { ! popup_at; }
+until_true "Escape did not close the right button's menu" popup_gone
+xdotool key --window "$wid" alt+Return 2>/dev/null
+until_true "Alt+Enter did not bring the window back" opening
+wineboot --end-session </dev/null >/dev/null 2>&1 &
+pid=$game_pid
+game_pid=""
+until_true "the game did not end with the session" ended
+wait "$pid"
+log "ok: the game ends with the session (exit code $?)"
+[[ "$(od -An -tu1 -N1 "$game/sa")" == "$kept" ]] || die "the progress changed at the end of the session"
+[[ -e "$game/temp.mid" ]] && die "temp.mid was left behind at the end of the session"
+log "ok: the progress ($kept) is kept and no temp.mid is left"
+
+# ---------------------------------------------------------------- no font at all
+# The same game without its fonts folder, on a Wine that sees no font of the
+# machine: the player is told there is no Japanese font, in a box, and the
+# game ends when it is closed; no game window shows without text.
+bare="$work/bare"
+mkdir -p "$bare"
+cp "$game/tavine.exe" "$game/ga" "$game/wa" "$game/ta" "$game/type" "$bare/"
+(cd "$bare" && exec wine tavine.exe </dev/null >"$bare/output.txt" 2>&1) &
+game_pid=$!
+told() { grep -qi "font" "$bare/output.txt" && xdotool search --name '^Tavine$' >/dev/null 2>&1; }
+until_true "no message about the missing font" told
+shot no_font
+xdotool search --name 'Tavine～' >/dev/null 2>&1 && die "the game window opened without a font"
+box="$(xdotool search --name '^Tavine$' 2>/dev/null | head -n 1)"
+xdotool windowfocus "$box" 2>/dev/null
+xdotool key --window "$box" Return 2>/dev/null
+pid=$game_pid
+game_pid=""
+until_true "the game did not end after the missing font was told" ended
+game_pid=""
+wait "$pid"
+status=$?
+((status != 0)) || die "the game without a font ended with exit code 0"
+cp "$bare/output.txt" "$shots/no_font_output.txt"
+log "ok: with no font the game says so ($(grep -i -m1 font "$bare/output.txt")) and ends with code $status"

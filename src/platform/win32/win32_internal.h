@@ -76,8 +76,13 @@ void win32MarkWindowFolder(HWND window);
 void win32UnmarkWindowFolder(HWND window);
 
 // win32_window.cpp
-void win32DrawPicture(HDC dc);
+void win32DrawPicture(HDC dc, bool withBars = true);
 bool win32ClientToGame(int32_t x, int32_t y, int32_t* gx, int32_t* gy, bool clamp);
+bool win32GameToClient(int32_t x, int32_t y, int32_t* cx, int32_t* cy);
+void win32StepWindowScale(int32_t step);
+void win32DpiChanged(const RECT* suggested);
+void win32DisplayChanged();
+void win32LimitTrackSize(MINMAXINFO* limits);
 void win32DestroyWindowObjects();
 
 // win32_menu.cpp

@@ -123,7 +123,14 @@ void platformTrackPopupMenu(const PlatformMenuItem* menu, const int32_t* checked
         CheckMenuItem(popup, static_cast<UINT>(checked[i]), MF_BYCOMMAND | MF_CHECKED);
     }
     // Game coordinates to the screen, through the picture's place in the window.
+    // Game coordinates are the picture's: where that point is in the window,
+    // scaled and centred as the picture is (in full screen too).
     POINT at{x, y};
+    int32_t cx = 0;
+    int32_t cy = 0;
+    if (win32GameToClient(x, y, &cx, &cy)) {
+        at = POINT{cx, cy};
+    }
     if (state.fullScreen) {
         RECT client;
         GetClientRect(state.window, &client);

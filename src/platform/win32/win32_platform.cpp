@@ -2,6 +2,15 @@
 // that turns Windows messages into the game's events, the queue the frame
 // loop fetches them from, timers, and the modal loops of menus and message
 // boxes, during which timers and paints go straight to the game.
+//
+// Waiting: the frame loop's 1 ms sleep waits on a high-resolution waitable
+// timer that comes due every millisecond, and wakes at once for any message,
+// so the game neither asks the whole machine for a 1 ms timer period nor
+// sleeps past a key; after a wait that only the timer ended, the queue is
+// known to be empty and is not asked again. Where the
+// system has no such timer, the 1 ms period is held only while the game is
+// the program in front. The clock counts from the performance counter,
+// exact to the millisecond whatever the period.
 #include "platform/common/text_raster.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text_codec.h"
@@ -14,10 +23,74 @@
 
 namespace {
 
-const wchar_t WINDOW_CLASS[] = L"TavineGameWindow";
+const wchar_t WINDOW_CLASS[] = L"Tavine Window";
 
 Win32State state;
 volatile LONG closeSignalled = 0;
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// What the waiting needs: the timer, whether it is a high-resolution one,
+// whether the 1 ms period is held now, and the clock's origin.
+struct Waiting {
+    HANDLE timer = nullptr;
+    bool highResolution = false;
+    bool periodic = false;      // the timer comes due every millisecond
+    bool queueEmpty = false;    // the last wait ended by the timer alone
+    bool periodHeld = false;
+    LARGE_INTEGER frequency{};
+    LARGE_INTEGER start{};
+    uint32_t startMilliseconds = 0;
+};
+Waiting waiting;
+
+void startWaiting() {
+    waiting.timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    waiting.highResolution = waiting.timer != nullptr;
+    if (waiting.timer == nullptr) {
+        waiting.timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    }
+    QueryPerformanceFrequency(&waiting.frequency);
+    QueryPerformanceCounter(&waiting.start);
+    waiting.startMilliseconds = timeGetTime();
+}
+
+// The 1 ms period for a system without a high-resolution timer, held while
+// the game is in front and given back when another program is.
+void holdPeriod(bool front) {
+    const bool wanted = front && !waiting.highResolution;
+    if (wanted && !waiting.periodHeld) {
+        waiting.periodHeld = timeBeginPeriod(1) == TIMERR_NOERROR;
+    } else if (!wanted && waiting.periodHeld) {
+        timeEndPeriod(1);
+        waiting.periodHeld = false;
+    }
+}
+
+void endWaiting() {
+    holdPeriod(false);
+    if (waiting.timer != nullptr) {
+        CloseHandle(waiting.timer);
+    }
+    waiting = Waiting{};
+}
+
+// The session ends (log-off, shut-down): the game closes as when the player
+// closes it, before Windows ends the process, so that the progress is kept
+// and the song file is removed.
+void endForSession() {
+    if (state.window == nullptr || state.destroying) {
+        return;
+    }
+    PlatformEvent close;
+    close.type = PLATFORM_EVENT_CLOSE;
+    if (win32Deliver(close) == 0 || state.window != nullptr) {
+        platformDestroyWindow();
+    }
+    win32AudioShutdown();
+}
 
 // Ctrl+C, Ctrl+Break and the console's close ask the game to close, as the
 // signals do on the other desktops.
@@ -72,8 +145,36 @@ void releaseAlt() {
     }
 }
 
+// Ctrl with + or - (main keys or keypad) steps the window's size, Ctrl+0
+// gives the opening size back, as on the other desktops; the game never
+// sees these keys.
+bool scalingKey(WPARAM key) {
+    if ((GetKeyState(VK_CONTROL) & 0x8000) == 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) {
+        return false;
+    }
+    switch (key) {
+    case VK_OEM_PLUS:
+    case VK_ADD:
+        win32StepWindowScale(1);
+        return true;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT:
+        win32StepWindowScale(-1);
+        return true;
+    case '0':
+    case VK_NUMPAD0:
+        win32StepWindowScale(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void keyDown(WPARAM key, LPARAM flags, bool system) {
     const bool repeat = (flags & (1 << 30)) != 0;
+    if (!system && scalingKey(key)) {
+        return;
+    }
     PlatformEvent event;
     event.key = mapVirtualKey(key);
     if (key == VK_MENU) {
@@ -171,6 +272,13 @@ void fetchMessages() {
         pushClose();
     }
     if (!state.queue.empty() || !state.initialised) {
+        return;
+    }
+    if (waiting.queueEmpty) {
+        // Nothing came during the wait that just ended: asking Windows again
+        // costs more than the tick itself (under Wine, a read of the X
+        // connection every time).
+        waiting.queueEmpty = false;
         return;
     }
     MSG message;
@@ -298,8 +406,27 @@ LRESULT CALLBACK win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
     case WM_SIZE:
         InvalidateRect(window, nullptr, FALSE);
         return 0;
+    case WM_GETMINMAXINFO:
+        win32LimitTrackSize(reinterpret_cast<MINMAXINFO*>(lParam));
+        return 0;
+    case 0x02E0: // WM_DPICHANGED
+        win32DpiChanged(reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_DISPLAYCHANGE:
+        win32DisplayChanged();
+        break;
     case MM_MCINOTIFY:
         win32MusicNotify(wParam);
+        return 0;
+    case WM_ACTIVATEAPP:
+        holdPeriod(wParam != FALSE);
+        break;
+    case WM_QUERYENDSESSION:
+        return TRUE; // nothing to ask: the progress is already on disk
+    case WM_ENDSESSION:
+        if (wParam != FALSE) {
+            endForSession();
+        }
         return 0;
     case WM_IME_SETCONTEXT:
         // No composition window and no candidate list over the game.
@@ -312,8 +439,40 @@ LRESULT CALLBACK win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
 
 // ---------------------------------------------------------------- time
 
-uint32_t platformMilliseconds() { return timeGetTime(); }
-void platformSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+uint32_t platformMilliseconds() {
+    if (waiting.frequency.QuadPart <= 0) {
+        return timeGetTime();
+    }
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const int64_t ticks = now.QuadPart - waiting.start.QuadPart;
+    const int64_t milliseconds = ticks / waiting.frequency.QuadPart * 1000 +
+                                 ticks % waiting.frequency.QuadPart * 1000 / waiting.frequency.QuadPart;
+    return waiting.startMilliseconds + static_cast<uint32_t>(milliseconds);
+}
+
+// Sleeps until the time has passed or a message comes, whichever is first.
+// The frame loop's 1 ms sleeps end at the timer's next millisecond, so that
+// the loop ticks a steady thousand times a second however long a tick took.
+void platformSleep(uint32_t milliseconds) {
+    if (milliseconds == 0) {
+        return;
+    }
+    if (milliseconds == 1 && waiting.timer != nullptr && !waiting.periodic) {
+        LARGE_INTEGER due;
+        due.QuadPart = -10000; // 1 ms from now, in 100 ns, then every millisecond
+        waiting.periodic = SetWaitableTimer(waiting.timer, &due, 1, nullptr, nullptr, FALSE) != FALSE;
+    }
+    if (milliseconds == 1 && waiting.periodic) {
+        // The timeout is a guard only: the timer ends the wait.
+        const DWORD woken =
+            MsgWaitForMultipleObjectsEx(1, &waiting.timer, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        waiting.queueEmpty = woken == WAIT_OBJECT_0;
+        return;
+    }
+    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    waiting.queueEmpty = false;
+}
 int64_t platformCalendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // ---------------------------------------------------------------- start and end
@@ -335,8 +494,7 @@ int platformInit() {
         state.lastError = "cannot register the game's window class";
         return 0;
     }
-    // A one-millisecond clock and sleep, as the frame loop expects.
-    timeBeginPeriod(1);
+    startWaiting();
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
     state.initialised = true;
     state.lastError.clear();
@@ -355,7 +513,7 @@ void platformShutdown() {
     win32AudioShutdown();
     textRasterShutdown();
     SetConsoleCtrlHandler(onConsoleControl, FALSE);
-    timeEndPeriod(1);
+    endWaiting();
     UnregisterClassW(WINDOW_CLASS, state.instance);
     state = Win32State{};
 }
