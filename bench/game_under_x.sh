@@ -162,21 +162,38 @@ if command -v perf >/dev/null &&
    perf stat -e syscalls:sys_enter_clock_nanosleep -t "$game_pid" -- sleep 0.1 >/dev/null 2>&1; then
   have_perf=1
 fi
+# The floors, run beside every round for as long: a bare 1 ms sleep loop, and
+# one that sleeps to absolute 1 ms deadlines as the game does.
+floor="$(dirname "$xprobe")/../../bench/sleep_floor"
+[[ -x "$floor" ]] || floor=""
 for round in $(seq "$idle_rounds"); do
+  floor_pids=()
+  if [[ -n "$floor" ]]; then
+    # Under the same perf counting as the game's main thread when it is counted.
+    counted=()
+    [[ "$have_perf" -eq 1 ]] && counted=(perf stat -x, -e syscalls:sys_enter_clock_nanosleep,syscalls:sys_enter_nanosleep
+                                         -o /dev/null --)
+    "${counted[@]}" "$floor" "$idle_seconds" relative >"$work/floor_relative" & floor_pids+=($!)
+    "${counted[@]}" "$floor" "$idle_seconds" absolute >"$work/floor_absolute" & floor_pids+=($!)
+  fi
   thread_times | sort >"$work/before"
   t0="$(now_ns)"
   # The frame loop's sleeps on the main thread, counted by the kernel's
   # tracepoints while the time passes (no tracing stop per call).
   sleeps=""
   if [[ "$have_perf" -eq 1 ]]; then
-    perf stat -x, -e syscalls:sys_enter_clock_nanosleep,syscalls:sys_enter_nanosleep -t "$game_pid" \
-      -o "$work/perf.txt" -- sleep "$idle_seconds" >/dev/null 2>&1
-    sleeps="$(awk -F, '$3 ~ /nanosleep/ {n += $1} END {print n + 0}' "$work/perf.txt")"
+    perf stat -x, -e syscalls:sys_enter_clock_nanosleep,syscalls:sys_enter_nanosleep,syscalls:sys_enter_ppoll,syscalls:sys_enter_recvmsg \
+      -t "$game_pid" -o "$work/perf.txt" -- sleep "$idle_seconds" >/dev/null 2>&1
+    sleeps="$(awk -F, '$3 ~ /nanosleep|ppoll/ {n += $1} END {print n + 0}' "$work/perf.txt")"
+    # The X socket's reads: what pumping SDL costs while nothing comes.
+    echo "x: idle_syscalls round $round $(awk -F, '$3 ~ /sys_enter/ {sub(/syscalls:sys_enter_/, "", $3); printf "%s %s ", $3, $1}' "$work/perf.txt")"
   else
     sleep "$idle_seconds"
   fi
   thread_times | sort >"$work/after"
   t1="$(now_ns)"
+  for pid in "${floor_pids[@]}"; do wait "$pid"; done
+  [[ -n "$floor" ]] && sed "s/^x: /x: round $round /" "$work/floor_relative" "$work/floor_absolute"
   elapsed_ms=$(((t1 - t0) / 1000000))
   # Counted while "sleep" ran: over IDLE_SECONDS, not over the snapshots' time.
   [[ -n "$sleeps" ]] && echo "x: idle_sleeps round $round per_s $(awk -v n="$sleeps" -v e="$idle_seconds" 'BEGIN {printf "%.1f", n / e}')"
@@ -190,10 +207,6 @@ for round in $(seq "$idle_rounds"); do
     END { printf "x: idle round %d elapsed_ms %d main_cpu_pct %.3f other_cpu_pct %.3f total_cpu_pct %.3f ticks_per_s %.1f\n",
                  r, e, main, others, total, ticks }'
 done
-# The floor: a bare 1 ms sleep loop over the same time, the game still
-# standing on the title beside it.
-floor="$(dirname "$xprobe")/../../bench/sleep_floor"
-[[ -x "$floor" ]] && "$floor" "$idle_seconds"
 title_hwm="$(awk '/^VmHWM/ {print $2}' /proc/"$game_pid"/status)"
 title_rss="$(awk '/^VmRSS/ {print $2}' /proc/"$game_pid"/status)"
 echo "x: title_hwm_kib $title_hwm"

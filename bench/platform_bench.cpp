@@ -2,7 +2,8 @@
 // Built twice: on the headless backend (the frame conversion tests look at)
 // and, as platform_sdl_bench, on the SDL backend in a real window, where the
 // present benchmarks skip when no display is available. The reference beside
-// each is a plain copy of the same bytes.
+// each is a plain copy of the same bytes, and on SDL also a copy of the frame
+// into a shared-memory image put into a window of the same X server.
 #include "platform/platform.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#if defined(TAVINE_BENCH_X11)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
 
 namespace {
 
@@ -88,6 +97,63 @@ void presentChangedLine(benchmark::State& state) {
     drainWindow();
 }
 BENCHMARK(presentChangedLine)->Unit(benchmark::kMicrosecond);
+
+#if defined(TAVINE_BENCH_X11)
+// The floor under an SDL present in the same X server: the frame's 32-bit
+// pixels copied into a shared-memory image and put into a mapped window of
+// its own, with the wait for the server that SDL makes too. Rows
+// state.range(0) to state.range(1) - 1: the whole frame, or the 20 rows of
+// presentChangedLine.
+void putImageReference(benchmark::State& state) {
+    const int first = static_cast<int>(state.range(0));
+    const int rows = static_cast<int>(state.range(1)) - first;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr || !XShmQueryExtension(display)) {
+        state.SkipWithError("no X server with shared memory");
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        return;
+    }
+    int screen = DefaultScreen(display);
+    Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 640, 480, 0, 0, 0);
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    for (XEvent e; XNextEvent(display, &e) == 0 && e.type != MapNotify;) {
+    }
+    XShmSegmentInfo segment{};
+    XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
+                                    nullptr, &segment, 640, 480);
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * 480, IPC_CREAT | 0600);
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = False;
+    XShmAttach(display, &segment);
+    XSync(display, False);
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    GC gc = XCreateGC(display, window, 0, nullptr);
+    std::vector<uint32_t> frames[2] = {std::vector<uint32_t>(640 * 480), std::vector<uint32_t>(640 * 480)};
+    for (size_t i = 0; i < frames[0].size(); ++i) {
+        frames[0][i] = static_cast<uint32_t>(i * 2654435761u);
+        frames[1][i] = ~frames[0][i];
+    }
+    int64_t n = 0;
+    for (auto _ : state) {
+        std::memcpy(image->data + static_cast<size_t>(first) * image->bytes_per_line,
+                    frames[n++ & 1].data() + static_cast<size_t>(first) * 640, static_cast<size_t>(rows) * 640 * 4);
+        XShmPutImage(display, window, gc, image, 0, first, 0, first, 640, static_cast<unsigned>(rows), False);
+        XSync(display, False);
+    }
+    XShmDetach(display, &segment);
+    XSync(display, False);
+    shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    XFreeGC(display, gc);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+BENCHMARK(putImageReference)->Args({0, 480})->Args({400, 420})->Unit(benchmark::kMicrosecond);
+#endif
 
 void copyFrameReference(benchmark::State& state) {
     std::vector<uint8_t> picture = testPicture();

@@ -132,6 +132,14 @@ def main():
                 continue
             row(label + where, fmt_ms(ms(b)), "memcpy of the frame", fmt_ms(ms(ref)) if ref else "",
                 "%.1f" % (ms(b) / ms(ref)) if ref else "", "< 1 ms", yes(ms(b) < 1.0))
+            put = p.get("putImageReference/0/480")
+            lines = p.get("putImageReference/400/420")
+            if put and fig == "presentWholeFrame":
+                row(label + where, fmt_ms(ms(b)), "memcpy + XShmPutImage of the frame, same server",
+                    fmt_ms(ms(put)), "%.2f" % (ms(b) / ms(put)), "≤ 2", yes(ms(b) <= 2 * ms(put)))
+            elif lines:
+                row(label + where, fmt_ms(ms(b)), "memcpy + XShmPutImage of those 20 rows, same server",
+                    fmt_ms(ms(lines)), "%.2f" % (ms(b) / ms(lines)), "≤ 0.1 ms", yes(ms(b) <= 0.1))
     p = bench("platform_bench")
     new, rep = p.get("renderNewLine"), p.get("renderRepeatedLine")
     if new and rep:
@@ -241,6 +249,7 @@ def main():
     # ------------------------------------------------------------- the real game under Xvfb
     x = {}
     starts, windows, idle_rounds, threads, sleep_rates = [], [], [], {}, []
+    floors, syscalls = {}, {}
     try:
         with open(os.path.join(out, "game_under_x.txt")) as f:
             for line in f:
@@ -255,6 +264,11 @@ def main():
                     idle_rounds.append(dict(zip(w[4::2], w[5::2])))
                 elif w[1] == "sleep_floor":
                     x["floor_per_s"], x["floor_cpu_pct"] = float(w[3]), float(w[5])
+                elif w[1] == "round" and len(w) >= 8 and w[3].startswith("sleep_floor"):
+                    floors.setdefault(w[3], []).append((float(w[5]), float(w[7])))
+                elif w[1] == "idle_syscalls":
+                    for name, count in zip(w[4::2], w[5::2]):
+                        syscalls.setdefault(name, []).append(float(count))
                 elif w[1] == "idle_sleeps":
                     sleep_rates.append(float(w[5]))
                 elif w[1] == "idle_thread":
@@ -276,10 +290,11 @@ def main():
         # else its voluntary context switches (one per tick's sleep).
         ticks = statistics.median(sleep_rates) if sleep_rates else switches
         other = statistics.median(float(r["other_cpu_pct"]) for r in idle_rounds)
+        seconds = round(float(idle_rounds[0]["elapsed_ms"]) / 1000)
         row("idle CPU of the frame loop (main thread), title standing still, %s s × %d, median" %
-            (round(float(idle_rounds[0]["elapsed_ms"]) / 1000), len(idle_rounds)),
+            (seconds, len(idle_rounds)),
             "%.2f %% of a core at %.0f ticks/s" % (main_cpu, ticks), "one core", "100 %",
-            "%.4f" % (main_cpu / 100), "< 1.5 % while ≥ 900 ticks/s", yes(main_cpu < 1.5 and ticks >= 900))
+            "%.4f" % (main_cpu / 100), "—", "—")
         for (role, name), values in sorted(threads.items()):
             if role == "main":
                 continue
@@ -288,17 +303,39 @@ def main():
                 "%.4f" % (statistics.median(values) / 100), "—", "—")
         row("idle CPU, all threads but the main one", "%.2f %%" % other, "one core",
             "100 %", "%.4f" % (other / 100), "—", "—")
-        if "floor_cpu_pct" in x:
+        # The floors ran beside every round, for as long: the ratio of each
+        # round is set against its own floor, and the median of those taken.
+        for key, what, goal in (("sleep_floor", "a bare 1 ms sleep loop run beside it (bench/sleep_floor)",
+                                 "≤ 1.25 at ≥ 990 ticks/s"),
+                                ("sleep_floor_absolute", "a bare loop sleeping to absolute 1 ms deadlines beside it",
+                                 "—")):
+            values = floors.get(key)
+            if not values:
+                continue
+            mains = [float(r["main_cpu_pct"]) for r in idle_rounds]
+            ratios = [m / max(f[1], 0.001) for m, f in zip(mains, values)]
+            ratio = statistics.median(ratios)
+            floor_cpu = statistics.median(f[1] for f in values)
+            floor_rate = statistics.median(f[0] for f in values)
+            met = yes(ratio <= 1.25 and ticks >= 990) if goal != "—" else "—"
+            row("idle CPU of the frame loop (main thread), as above", "%.2f %% at %.0f ticks/s" % (main_cpu, ticks),
+                what, "%.2f %% at %.0f ticks/s" % (floor_cpu, floor_rate),
+                "%.2f (rounds %s)" % (ratio, ", ".join("%.2f" % r for r in ratios)), goal, met)
+        if "floor_cpu_pct" in x and not floors:
             row("idle CPU of the frame loop (main thread), as above", "%.2f %% at %.0f ticks/s" % (main_cpu, ticks),
                 "a bare 1 ms sleep loop beside it (bench/sleep_floor)", "%.2f %% at %.0f ticks/s" %
                 (x["floor_cpu_pct"], x["floor_per_s"]), "%.2f" % (main_cpu / max(x["floor_cpu_pct"], 0.001)), "—", "—")
+        if "recvmsg" in syscalls and sleep_rates:
+            reads = statistics.median(syscalls["recvmsg"]) / seconds
+            row("reads of the X socket on the idle title (recvmsg, perf tracepoint count)", "%.0f /s" % reads,
+                "the main thread's sleeps", "%.0f /s" % ticks, "%.3f" % (reads / max(ticks, 1)), "—", "—")
         total = statistics.median(float(r["total_cpu_pct"]) for r in idle_rounds)
         row("idle CPU of the whole process, title standing still with its music playing, median", "%.2f %%" % total,
-            "one core", "100 %", "%.4f" % (total / 100), "< 5 %", yes(total < 5))
+            "one core", "100 %", "%.4f" % (total / 100), "≤ 3 %", yes(total <= 3))
         if sleep_rates:
             row("tick rate: the main thread's sleep calls (perf tracepoint count)", "%.0f /s" % ticks,
                 "its voluntary context switches", "%.0f /s" % switches, "%.3f" % (ticks / switches),
-                "≥ 900 /s", yes(ticks >= 900))
+                "≥ 990 /s", yes(ticks >= 990))
     if "title_hwm_kib" in x:
         title_mb = int(x["title_hwm_kib"]) / 1024
         row("VmHWM of the real game on the title (music playing)", "%d kB" % int(x["title_hwm_kib"]),
@@ -329,6 +366,31 @@ def main():
         row("time of that playthrough (10 ms of game time a frame)", "%.0f ms wall, %.0f ms CPU" %
             (float(pt["wall_ms"]), float(pt["cpu_ms"])), "game time played", "%d ms" % int(pt["virtual_ms"]),
             "%.4f" % (float(pt["wall_ms"]) / int(pt["virtual_ms"])), "—", "—")
+
+    # ------------------------------------------------------------- the music's synthesis, rendered
+    renders = {}
+    try:
+        with open(os.path.join(out, "music_render.txt")) as f:
+            for line in f:
+                w = line.split()
+                if len(w) >= 4 and w[0] == "music:" and w[1] == "render":
+                    renders[(w[2], w[3])] = dict(zip(w[4::2], [float(v) for v in w[5::2]]))
+    except OSError:
+        pass
+    names = {"reference_44100_effects": "44.1 kHz, reverb and chorus on (as before)",
+             "halved_doubled_effects": "22.05 kHz doubled to 44.1 kHz, reverb and chorus on",
+             "full_rate_no_effects": "44.1 kHz, reverb and chorus off",
+             "halved_doubled_no_effects": "22.05 kHz doubled to 44.1 kHz, reverb and chorus off (the game now)"}
+    for (song, config), r in sorted(renders.items(), key=lambda kv: list(names).index(kv[0][1])):
+        ref = renders.get((song, "reference_44100_effects"))
+        if ref is None:
+            continue
+        row("music synthesis of %s rendered offline: %s" % (song, names.get(config, config)),
+            "%.2f %% of a core; level %+.2f dB; octave bands to 4 kHz within %.2f dB, to 8 kHz %.2f dB; "
+            "above 11 kHz %.1f dB of the whole" % (r["cpu_pct"], r["rms_diff_db"], r["band_diff_to_4k_db"],
+                                                   r["band_diff_to_8k_db"], r["above_11k_db"]),
+            "the same song as before (44.1 kHz, effects on)", "%.2f %% of a core; %.1f dB of the whole above 11 kHz"
+            % (ref["cpu_pct"], ref["above_11k_db"]), "%.2f" % (r["cpu_pct"] / max(ref["cpu_pct"], 0.001)), "—", "—")
 
     print("| figure | value | reference | reference value | ratio | goal | met? |")
     print("|---|---|---|---|---|---|---|")

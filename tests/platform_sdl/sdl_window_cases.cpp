@@ -793,3 +793,64 @@ TEST(SdlStart, WithoutADisplayInitFailsAndSaysSo) {
 }
 
 } // namespace
+
+// The window shows exactly the picture last presented, whichever rows of it
+// changed, whatever its size (black around a smaller one), and after the
+// picture has been shown full screen and back in the window.
+TEST_F(SdlWindow, EveryPresentShowsExactlyItsPicture) {
+    struct Picture {
+        int32_t width, height, stride;
+        std::vector<uint8_t> bytes;
+    };
+    auto noise = [](int32_t width, int32_t height, int32_t stride, uint32_t seed) {
+        Picture p{width, height, stride, std::vector<uint8_t>(size_t(stride) * height)};
+        for (size_t i = 0; i < p.bytes.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p.bytes[i] = static_cast<uint8_t>(seed >> 24);
+        }
+        return p;
+    };
+    auto expectShown = [](const Picture& p, const char* what) {
+        Snapshot shot = snapshot();
+        ASSERT_EQ(shot.width, 640) << what;
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 480; ++y) {
+            for (int32_t x = 0; x < 640; ++x) {
+                uint32_t expected = 0;
+                if (x < p.width && y < p.height) {
+                    const uint8_t* b = p.bytes.data() + size_t(p.height - 1 - y) * p.stride + size_t(x) * 3;
+                    expected = (uint32_t(b[2]) << 16) | (uint32_t(b[1]) << 8) | b[0];
+                }
+                if (shot.at(x, y + 22) != expected && wrong++ < 3) {
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex << shot.at(x, y + 22)
+                                  << ", presented " << expected;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << what;
+    };
+    Picture whole = noise(640, 480, 640 * 3, 1);
+    platformPresent(whole.bytes.data(), 640, 480, whole.stride);
+    expectShown(whole, "a whole new picture");
+    for (int32_t row : {0, 100, 101, 479}) {
+        for (int32_t x = 0; x < 640 * 3; ++x) {
+            whole.bytes[size_t(row) * whole.stride + x] ^= 0x5A;
+        }
+    }
+    platformPresent(whole.bytes.data(), 640, 480, whole.stride);
+    expectShown(whole, "four rows changed");
+    Picture small = noise(301, 203, 301 * 3 + 5, 2); // rows padded past their pixels
+    platformPresent(small.bytes.data(), small.width, small.height, small.stride);
+    expectShown(small, "a smaller picture");
+    Picture again = noise(640, 480, 640 * 3, 3);
+    platformPresent(again.bytes.data(), 640, 480, again.stride);
+    expectShown(again, "the whole size again");
+    ASSERT_EQ(platformEnterFullScreen(), 1);
+    settle();
+    platformLeaveFullScreen();
+    settle();
+    platformPresent(again.bytes.data(), 640, 480, again.stride);
+    Picture after = noise(640, 480, 640 * 3, 4);
+    platformPresent(after.bytes.data(), 640, 480, after.stride);
+    expectShown(after, "after full screen");
+}

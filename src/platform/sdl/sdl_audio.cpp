@@ -8,8 +8,11 @@
 // Music: one FluidSynth synthesizer with a General MIDI SoundFont lives from
 // platformMusicInit to platformMusicShutdown and renders into the mixer's
 // music hook; a song is a FluidSynth player on the bytes of the MIDI file,
-// repeating at its end. The hook runs on the audio thread, so everything it
-// touches is guarded by musicLock.
+// repeating at its end. The synthesizer runs at half the device's rate, its
+// samples doubled in the hook (sdl_music_rate.h), without reverb and chorus:
+// the music costs well under half the processor it did and sounds the same
+// (bench/README.md compares them). The hook runs on the audio thread, so
+// everything it touches is guarded by musicLock.
 //
 // Without an audio device the game goes on in silence: effects are dropped and
 // songs open and close as usual without being heard.
@@ -17,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/common/song_file.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_music_rate.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -63,6 +67,13 @@ bool musicStarted = false;
 uint32_t nextSong = 1;
 uint32_t openSong = 0; // 0 when no song is open
 std::vector<uint8_t> songBytes;
+// The synthesizer at half the device's rate, doubled on the way out; null
+// when the device's rate is not one that halves well (then the synthesizer
+// writes straight into the hook at the device's rate).
+MusicRateDoubler* musicDoubler = nullptr;
+
+// Whether the synthesizer can run at half a device rate.
+bool halvesWell(int frequency) { return frequency >= 32000 && frequency % 2 == 0; }
 
 void fluidQuiet(int, const char*, void*) {}
 
@@ -85,6 +96,10 @@ void musicHook(void*, Uint8* stream, int length) {
         std::memset(stream, 0, static_cast<size_t>(length));
         return;
     }
+    if (musicDoubler != nullptr) {
+        musicDoubler->write(reinterpret_cast<int16_t*>(stream), frames);
+        return;
+    }
     fluid_synth_write_s16(musicSynth, frames, stream, 0, AUDIO_CHANNELS, stream, 1, AUDIO_CHANNELS);
 }
 
@@ -99,6 +114,9 @@ void dropPlayer() {
         fluid_synth_all_sounds_off(musicSynth, -1);
         fluid_synth_system_reset(musicSynth);
     }
+    if (musicDoubler != nullptr) {
+        musicDoubler->reset();
+    }
 }
 
 void musicEnd() {
@@ -110,6 +128,8 @@ void musicEnd() {
         std::lock_guard<std::mutex> guard(musicLock);
         dropPlayer();
         openSong = 0;
+        delete musicDoubler;
+        musicDoubler = nullptr;
         if (musicSynth != nullptr) {
             delete_fluid_synth(musicSynth);
             musicSynth = nullptr;
@@ -231,9 +251,16 @@ int platformMusicInit() {
     if (settings == nullptr) {
         return 1;
     }
-    fluid_settings_setnum(settings, "synth.sample-rate", static_cast<double>(deviceFrequency));
+    const bool halved = halvesWell(deviceFrequency);
+    fluid_settings_setnum(settings, "synth.sample-rate",
+                          static_cast<double>(halved ? deviceFrequency / 2 : deviceFrequency));
     fluid_settings_setnum(settings, "synth.gain", MUSIC_GAIN);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    // The songs' reverb and chorus add next to nothing to what is heard (every
+    // octave band of the title song within 0.1 dB, bench/README.md) and cost a
+    // quarter of the synthesis.
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
     // The player follows the samples rendered, so songs keep time with the output.
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_synth_t* synth = new_fluid_synth(settings);
@@ -244,10 +271,17 @@ int platformMusicInit() {
         delete_fluid_settings(settings);
         return 1;
     }
+    MusicRateDoubler* doubler = nullptr;
+    if (halved) {
+        doubler = new MusicRateDoubler([synth](float* stereo, int frames) {
+            fluid_synth_write_float(synth, frames, stereo, 0, AUDIO_CHANNELS, stereo, 1, AUDIO_CHANNELS);
+        });
+    }
     {
         std::lock_guard<std::mutex> guard(musicLock);
         musicSettings = settings;
         musicSynth = synth;
+        musicDoubler = doubler;
     }
     Mix_HookMusic(musicHook, nullptr);
     musicHooked = true;

@@ -316,6 +316,22 @@ void translate(const SDL_Event& e) {
     }
 }
 
+namespace {
+
+// SDL reads the display connection when pumped; an idle tick pumps only when
+// something may have come (sdl_wait.cpp). True when SDL's queue may hold
+// events: after a pump, or when one was pushed since it was last found empty.
+bool pumpSdlWhenDue() {
+    if (sdlPumpDue()) {
+        SDL_PumpEvents();
+        sdlPumped();
+        return true;
+    }
+    return sdlQueueTouched();
+}
+
+} // namespace
+
 // Moves SDL's events into the queue until one gives something to dispatch,
 // so that a menu opened by a click sees the events after the click itself.
 void fetchFromSdl() {
@@ -326,11 +342,17 @@ void fetchFromSdl() {
     if (!state.queue.empty() || !state.initialised) {
         return;
     }
-    SDL_PumpEvents();
+    if (!pumpSdlWhenDue()) {
+        return;
+    }
     SDL_Event e;
-    while (state.queue.empty() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    while (state.queue.empty()) {
+        if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
+            return;
+        }
         translate(e);
     }
+    sdlQueueLeftHolding();
 }
 
 // What a desktop does with an event the procedure left to it.
@@ -412,6 +434,8 @@ int platformDispatchEvent(int32_t* exitCode) {
     }
     fetchFromSdl();
     collectDueTimers();
+    // While events come, SDL is pumped on every look at the queue.
+    sdlPumpSoon();
     if (!state.queue.empty()) {
         Queued queued = state.queue.front();
         state.queue.pop_front();

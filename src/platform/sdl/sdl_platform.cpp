@@ -57,7 +57,7 @@ using namespace sdl_backend;
 // ---------------------------------------------------------------- time
 
 uint32_t platformMilliseconds() { return SDL_GetTicks(); }
-void platformSleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+void platformSleep(uint32_t milliseconds) { sdlWaitTick(milliseconds); }
 int64_t platformCalendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // ---------------------------------------------------------------- start and end
@@ -129,6 +129,7 @@ void platformShutdown() {
     }
     sdlFontsReady();
     textRasterShutdown();
+    sdlWaitEnd();
     SDL_Quit();
     state = State{};
 }

@@ -25,6 +25,9 @@ void destroyWindowObjects() {
     state.lastSource.clear();
     state.lastColumns = 0;
     state.lastRows = 0;
+    state.canvasInWindow = nullptr;
+    state.canvasPixels = nullptr;
+    state.canvasStale = true;
     state.converted.clear();
     state.scale = SdlScale{};
     if (state.window != nullptr) {
@@ -148,7 +151,7 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
     state.proc = desc.proc;
     state.menuBar = desc.menuBar;
     state.menuBarAttached = desc.menuBar != nullptr;
-    state.game.assign(static_cast<size_t>(SDL_GAME_WIDTH) * SDL_GAME_HEIGHT, 0xFF000000u);
+    state.lastSource.assign(SDL_KEPT_BYTES + SDL_KEPT_SLACK, 0);
     sdlMenuReset();
     sdlKeyboardStart();
     sdlMarkRunningGame(state.window);

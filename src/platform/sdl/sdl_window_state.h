@@ -22,6 +22,12 @@
 
 namespace sdl_backend {
 
+// The kept picture: rows of 640 pixels of 3 bytes, and a few bytes after the
+// last row that 16-byte loads may read.
+constexpr size_t SDL_KEPT_ROW_BYTES = size_t(SDL_GAME_WIDTH) * 3;
+constexpr size_t SDL_KEPT_BYTES = SDL_KEPT_ROW_BYTES * SDL_GAME_HEIGHT;
+constexpr size_t SDL_KEPT_SLACK = 16;
+
 struct Timer {
     uint32_t period = 0;
     uint32_t due = 0;
@@ -54,11 +60,18 @@ struct State {
     std::map<int32_t, bool> checks;
     PlatformFont* controlFont = nullptr;
 
-    std::vector<uint32_t> game; // the last presented picture, ARGB, 640 x 480 top-down
-    std::vector<uint8_t> lastSource; // the game's bytes of each row last presented
-    int32_t lastColumns = 0;         // and the part of them that was used
+    // The last presented picture as the game gave it (blue, green, red),
+    // 640 x 480 top-down in rows of SDL_KEPT_ROW_BYTES, black outside the
+    // part that was used.
+    std::vector<uint8_t> lastSource;
+    int32_t lastColumns = 0; // the part of it that was used
     int32_t lastRows = 0;
     std::vector<uint32_t> canvas; // the bar, the picture and the overlays, ARGB, the canvas's size
+    // The window's pixels when they are the canvas (see sdl_picture.cpp);
+    // null when the canvas is the picture in memory above.
+    SDL_Surface* canvasInWindow = nullptr;
+    void* canvasPixels = nullptr; // the pixels of that surface, to tell a new one
+    bool canvasStale = true;      // the canvas must be drawn whole (it has moved)
     SdlScale scale;               // how the visible part of the canvas lies in the window
     bool wholePending = false;    // the window's pixels must all be drawn again (new size or layout)
     std::vector<uint32_t> converted; // the window's pixels as ARGB when the window's format is another
@@ -100,6 +113,22 @@ void deliverPaint();
 void push(const PlatformEvent& event);
 void pushClose();
 void pushOpenMenu(int32_t index, bool fromKeyboard);
+
+// Waiting (sdl_wait.cpp): the idle pass's sleep to a steady 1 ms rhythm,
+// and whether SDL's events need pumping.
+void sdlWaitTick(uint32_t milliseconds);
+// False when nothing can have come from the display since the last pump.
+bool sdlPumpDue();
+void sdlPumped();
+// Ends the watch on the display connection (before SDL closes it).
+void sdlWaitEnd();
+// Something talked to the display (its reply may have brought events): pump
+// on the next look at the queue.
+void sdlPumpSoon();
+// Whether an event was pushed onto SDL's queue since the last call; and
+// that the queue was left holding events.
+bool sdlQueueTouched();
+void sdlQueueLeftHolding();
 
 // Input (sdl_events.cpp).
 bool isAlt(SDL_Keycode key);
