@@ -1,7 +1,8 @@
 // Sizing by the ink (platform/common/text_cell) and the rendered lines a
-// face keeps (platform/common/text_line_cache), shared by every rasteriser.
+// face keeps (platform/common/text_line_cache), with their widths and masks, shared by every rasteriser.
 #include "platform/common/text_cell.h"
 #include "platform/common/text_line_cache.h"
+#include "platform/common/text_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,44 @@ TEST(TextLineCache, KeepsLinesUntilFullThenBeginsAgain) {
     EXPECT_EQ(textLineCacheFind(cache, "a"), nullptr);
     EXPECT_NE(textLineCacheFind(cache, "c"), nullptr);
     EXPECT_EQ(cache.lines.size(), 1u);
+}
+
+// Widths are measured once per line; a full cache is emptied and begun again.
+TEST(TextWidthCache, MeasuresEachLineOnceUntilFull) {
+    TextWidthCache cache;
+    cache.limit = 2;
+    int32_t measured = 0;
+    const auto measure = [&measured](const std::string& key) {
+        ++measured;
+        return static_cast<int32_t>(key.size()) * 10;
+    };
+    EXPECT_EQ(textWidthCached(&cache, "ab", measure), 20);
+    EXPECT_EQ(textWidthCached(&cache, "ab", measure), 20);
+    EXPECT_EQ(measured, 1);
+    EXPECT_EQ(textWidthCached(&cache, "abc", measure), 30);
+    EXPECT_EQ(textWidthCached(&cache, "a", measure), 10); // full: emptied first
+    EXPECT_EQ(cache.widths.size(), 1u);
+    EXPECT_EQ(textWidthCached(&cache, "ab", measure), 20);
+    EXPECT_EQ(measured, 4);
+}
+
+// A rendered line is handed out as the caller's own copy; no line gives an
+// empty mask, never a stale one.
+TEST(TextMask, FromALineOrNone) {
+    TextLine line;
+    line.width = 3;
+    line.coverage = {1, 2, 3, 4, 5, 6};
+    PlatformTextMask mask;
+    ASSERT_EQ(textMaskFromTextLine(&line, 2, &mask), 1);
+    EXPECT_EQ(mask.width, 3);
+    EXPECT_EQ(mask.height, 2);
+    ASSERT_NE(mask.coverage, nullptr);
+    EXPECT_NE(mask.coverage, line.coverage.data());
+    EXPECT_EQ(mask.coverage[5], 6);
+    platformTextMaskFree(&mask);
+    mask.width = 7;
+    EXPECT_EQ(textMaskFromTextLine(nullptr, 2, &mask), 0);
+    EXPECT_EQ(mask.width, 0);
+    EXPECT_EQ(mask.coverage, nullptr);
+    EXPECT_EQ(textMaskFromTextLine(&line, 2, nullptr), 0);
 }

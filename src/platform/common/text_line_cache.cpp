@@ -15,3 +15,17 @@ const TextLine* textLineCacheStore(TextLineCache* cache, std::string key, TextLi
     auto placed = cache->lines.insert_or_assign(std::move(key), std::move(line));
     return &placed.first->second;
 }
+
+int32_t textWidthCached(TextWidthCache* cache, std::string key,
+                        const std::function<int32_t(const std::string& key)>& measure) {
+    auto known = cache->widths.find(key);
+    if (known != cache->widths.end()) {
+        return known->second;
+    }
+    const int32_t width = measure(key);
+    if (cache->widths.size() >= cache->limit) {
+        cache->widths.clear();
+    }
+    cache->widths.emplace(std::move(key), width);
+    return width;
+}

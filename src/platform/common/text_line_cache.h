@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,3 +25,14 @@ struct TextLineCache {
 const TextLine* textLineCacheFind(const TextLineCache& cache, const std::string& key);
 // Keeps a line (emptying a full cache first) and hands it back.
 const TextLine* textLineCacheStore(TextLineCache* cache, std::string key, TextLine line);
+
+// The widths of lines a face has measured: layout asks for the same lines
+// again and again. A full cache is emptied and begun again.
+struct TextWidthCache {
+    size_t limit = 1024;
+    std::unordered_map<std::string, int32_t> widths; // key: the CP932 bytes
+};
+
+// The width of the line `key`, measured by `measure` the first time.
+int32_t textWidthCached(TextWidthCache* cache, std::string key,
+                        const std::function<int32_t(const std::string& key)>& measure);

@@ -14,6 +14,18 @@ void textMaskFromLine(int32_t width, int32_t height, const std::vector<uint8_t>&
     }
 }
 
+int textMaskFromTextLine(const TextLine* line, int32_t height, PlatformTextMask* mask) {
+    if (mask == nullptr) {
+        return 0;
+    }
+    *mask = PlatformTextMask{};
+    if (line == nullptr) {
+        return 0;
+    }
+    textMaskFromLine(line->width, height, line->coverage, mask);
+    return 1;
+}
+
 void platformTextMaskFree(PlatformTextMask* mask) {
     if (mask == nullptr) {
         return;

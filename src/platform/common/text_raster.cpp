@@ -16,6 +16,7 @@
 // the cell, each glyph centred in its place on the grid.
 #include "platform/common/text_raster.h"
 #include "platform/common/text_cell.h"
+#include "platform/common/text_face.h"
 #include "platform/common/text_line_cache.h"
 #include "platform/common/text_mask.h"
 #include "platform/common/text_codec.h"
@@ -51,10 +52,6 @@ const char* const GOTHIC_NAMES[] = {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x
 const char CELL_ASCII[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 const FcChar32 CELL_PROBES[] = {0x3042 /* あ */, 0x6F22 /* 漢 */, 0x7403 /* 球 */, 0x300C /* 「 */,
                                 0x300D /* 」 */, 0xFF3F /* ＿ */, 0x3085 /* ゅ */, 0x2026 /* … */};
-// Rendered lines kept per face: a screen draws a few dozen different lines;
-// a line of 20-pixel text is about 8 KiB of coverage.
-const size_t LINE_CACHE_LIMIT = 128;
-const size_t WIDTH_CACHE_LIMIT = 1024;
 const size_t GLYPH_CACHE_LIMIT = 4096;
 
 struct FaceChoice {
@@ -73,20 +70,14 @@ struct CachedGlyph {
 };
 
 // One opened face at one size and style, shared by every font asking for it.
-struct SharedFace {
+struct SharedFace : TextFace {
     TTF_Font* ttf = nullptr;
     // Advances are read from the face without synthetic bold: SDL2_ttf counts
     // the bold overhang into each glyph's advance but places bold glyphs at
     // their plain advances.
     TTF_Font* measure = nullptr;
     std::string file;
-    bool syntheticBold = false;
-    int32_t cellHeight = 0;
-    int32_t baseline = 0; // the cell row the baseline is on
     int32_t cellHalf = 0; // the grid's advance of a one-byte character
-    int32_t references = 0;
-    TextLineCache lines{LINE_CACHE_LIMIT, {}};
-    std::unordered_map<std::string, int32_t> widths;
     std::unordered_map<int32_t, CachedGlyph> glyphs; // key: the code point
 };
 
@@ -531,9 +522,7 @@ const TextLine* renderUtf8Line(SharedFace* face, const std::string& utf8) {
 
 } // namespace
 
-struct PlatformFont {
-    SharedFace* face = nullptr;
-};
+SharedFace* faceOf(const PlatformFont* font) { return static_cast<SharedFace*>(textFontFace(font)); }
 
 PlatformFont* platformFontCreate(const char* faceName, int32_t height, int32_t weight) {
     if (rasterEnded || height <= 0 || height > 1024) {
@@ -548,121 +537,63 @@ PlatformFont* platformFontCreate(const char* faceName, int32_t height, int32_t w
     if (face == nullptr) {
         return nullptr;
     }
-    ++face->references;
-    PlatformFont* font = new PlatformFont;
-    font->face = face;
-    return font;
+    return textFontOver(face);
 }
 
-void platformFontDestroy(PlatformFont* font) {
-    if (font == nullptr) {
-        return;
-    }
-    // The face stays open for the next font of the same size: scenes make
-    // and drop their fonts on every open and close.
-    if (font->face != nullptr && !rasterEnded) {
-        --font->face->references;
-    }
-    delete font;
-}
+void platformFontDestroy(PlatformFont* font) { textFontRelease(font, rasterEnded); }
 
 int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) {
-    if (rasterEnded || font == nullptr || font->face == nullptr || text == nullptr) {
+    SharedFace* face = faceOf(font);
+    if (rasterEnded || face == nullptr || text == nullptr) {
         return 0;
     }
-    size_t bytes = textLength(text, length);
-    SharedFace* face = font->face;
-    std::string key(text, bytes);
-    auto known = face->widths.find(key);
-    if (known != face->widths.end()) {
-        return known->second;
-    }
+    const int32_t half = face->cellHalf;
     // The pen's advance on the grid, not the inked extent: a bold glyph may
     // reach a pixel or two past its cell, and layout must not count that as
     // width.
-    int32_t width = 0;
-    for (size_t at = 0, size = 0; (size = textCp932CharacterSize(text, bytes, at)) > 0; at += size) {
-        width += face->cellHalf * static_cast<int32_t>(size);
-    }
-    if (face->widths.size() >= WIDTH_CACHE_LIMIT) {
-        face->widths.clear();
-    }
-    face->widths.emplace(std::move(key), width);
-    return width;
+    return textWidthCached(&face->widths, std::string(text, textLength(text, length)), [half](const std::string& key) {
+        int32_t width = 0;
+        for (size_t at = 0, size = 0; (size = textCp932CharacterSize(key.data(), key.size(), at)) > 0; at += size) {
+            width += half * static_cast<int32_t>(size);
+        }
+        return width;
+    });
 }
 
 int platformTextRender(PlatformFont* font, const char* text, int32_t length, PlatformTextMask* mask) {
-    if (mask == nullptr) {
-        return 0;
-    }
-    *mask = PlatformTextMask{};
-    if (rasterEnded || font == nullptr || font->face == nullptr || text == nullptr) {
-        return 0;
-    }
-    SharedFace* face = font->face;
-    const TextLine* line = renderLine(face, text, textLength(text, length));
-    if (line == nullptr) {
-        return 0;
-    }
-    textMaskFromLine(line->width, face->cellHeight, line->coverage, mask);
-    return 1;
+    SharedFace* face = rasterEnded || text == nullptr ? nullptr : faceOf(font);
+    const TextLine* line = face != nullptr && mask != nullptr ? renderLine(face, text, textLength(text, length)) : nullptr;
+    return textMaskFromTextLine(line, face != nullptr ? face->cellHeight : 0, mask);
 }
 
 int32_t textWidthUtf8(PlatformFont* font, const std::string& utf8) {
-    if (rasterEnded || font == nullptr || font->face == nullptr) {
+    const SharedFace* face = faceOf(font);
+    if (rasterEnded || face == nullptr) {
         return 0;
     }
     int32_t width = 0;
     size_t position = 0;
     int32_t point = 0;
     while ((point = textNextCodePoint(utf8, &position)) >= 0) {
-        width += font->face->cellHalf * halfCellsOf(point);
+        width += face->cellHalf * halfCellsOf(point);
     }
     return width;
 }
 
 int textRenderUtf8(PlatformFont* font, const std::string& utf8, PlatformTextMask* mask) {
-    if (mask == nullptr) {
-        return 0;
-    }
-    *mask = PlatformTextMask{};
-    if (rasterEnded || font == nullptr || font->face == nullptr) {
-        return 0;
-    }
-    const TextLine* line = renderUtf8Line(font->face, utf8);
-    if (line == nullptr) {
-        return 0;
-    }
-    textMaskFromLine(line->width, font->face->cellHeight, line->coverage, mask);
-    return 1;
-}
-
-int32_t textFontCellHeight(const PlatformFont* font) {
-    return font != nullptr && font->face != nullptr ? font->face->cellHeight : 0;
-}
-
-int32_t textFontBaseline(const PlatformFont* font) {
-    return font != nullptr && font->face != nullptr ? font->face->baseline : 0;
+    SharedFace* face = rasterEnded ? nullptr : faceOf(font);
+    const TextLine* line = face != nullptr && mask != nullptr ? renderUtf8Line(face, utf8) : nullptr;
+    return textMaskFromTextLine(line, face != nullptr ? face->cellHeight : 0, mask);
 }
 
 std::string textFontFile(const PlatformFont* font) {
-    return font != nullptr && font->face != nullptr ? font->face->file : std::string();
-}
-
-bool textFontSyntheticBold(const PlatformFont* font) {
-    return font != nullptr && font->face != nullptr && font->face->syntheticBold;
+    const SharedFace* face = faceOf(font);
+    return face != nullptr ? face->file : std::string();
 }
 
 void textRasterShutdown() {
     // Faces still referenced by live fonts are kept; the rest are closed.
-    for (auto it = faces.begin(); it != faces.end();) {
-        if (it->second->references <= 0) {
-            closeSharedFace(*it->second);
-            it = faces.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    textFacesCloseUnused(faces, closeSharedFace);
     choices.clear();
 }
 

@@ -8,6 +8,9 @@
 // widens every advance. Rendered lines are cached, because the battle screen
 // redraws its text on every key.
 #include "platform/common/text_raster.h"
+#include "platform/common/text_cell.h"
+#include "platform/common/text_face.h"
+#include "platform/common/text_line_cache.h"
 #include "platform/common/text_mask.h"
 #include "platform/win32/win32_text_codec.h"
 
@@ -24,32 +27,18 @@
 
 namespace {
 
-const size_t LINE_CACHE_LIMIT = 128;
-const size_t WIDTH_CACHE_LIMIT = 1024;
-
 // Japanese gothic faces tried in turn when the asked face is not installed:
 // the desktop's own, then the faces shipped in the game's "fonts" folder.
 const wchar_t* const FALLBACK_FACES[] = {L"MS Gothic", L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF",
                                          L"Noto Sans Mono CJK JP", L"MigMix 1M", L"IPAGothic"};
 
-struct CachedLine {
-    int32_t width = 0;
-    std::vector<uint8_t> coverage; // width x cellHeight, top-down
-};
-
-struct SharedFace {
+struct SharedFace : TextFace {
     HFONT font = nullptr;
     std::wstring faceName;
-    int32_t cellHeight = 0;
-    int32_t baseline = 0; // row of the baseline inside the cell
     int32_t half = 0;     // the advance of a half-width character
     int32_t em = 0;       // the em height the face is drawn at
     bool checked = false; // drawn once and found to show ink
     bool heavy = false;
-    bool syntheticBold = false;
-    int32_t references = 0;
-    std::unordered_map<std::string, CachedLine> lines;
-    std::unordered_map<std::string, int32_t> widths;
 };
 
 void closeFace(SharedFace& face) {
@@ -184,21 +173,17 @@ const wchar_t CELL_PROBES[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV
 // What a face must have to draw the game's text at all: a letter, a kana, a kanji.
 const wchar_t JAPANESE_PROBES[] = L"a\x3042\x6F22";
 
-struct Fit {
-    bool fits = false;
-    int32_t above = 0; // ink rows above the baseline
-    int32_t below = 0; // ink rows below it
-};
-
-// Whether the face at an em height fits the cell: the probes' ink within the
-// cell's rows, and its own advances within the cell's: a half-width letter
-// at most half the cell, a full-width kana at most the whole cell (the text
-// is laid out at exactly those widths whatever the face rounds to).
-Fit fitAt(const std::wstring& faceName, int32_t em, int32_t cellHeight) {
-    Fit fit;
+// The probes' ink at an em height (rows above and below the baseline), and
+// whether the face's own advances fit the cell's: a half-width letter at
+// most half the cell, a full-width kana at most the whole cell (the text is
+// laid out at exactly those widths whatever the face rounds to). Whether the
+// ink fits the cell's rows is the shared sizing's to tell (text_cell.h).
+bool inkAt(const std::wstring& faceName, int32_t em, int32_t cellHeight, int32_t* above, int32_t* below) {
+    *above = 0;
+    *below = 0;
     HFONT font = createFont(faceName, em, false);
     if (font == nullptr) {
-        return fit;
+        return false;
     }
     HGDIOBJ old = SelectObject(dc(), font);
     const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
@@ -207,8 +192,8 @@ Fit fitAt(const std::wstring& faceName, int32_t em, int32_t cellHeight) {
         if (GetGlyphOutlineW(dc(), *c, GGO_METRICS, &metrics, 0, nullptr, &identity) == GDI_ERROR) {
             continue;
         }
-        fit.above = std::max<int32_t>(fit.above, metrics.gmptGlyphOrigin.y);
-        fit.below = std::max<int32_t>(fit.below, static_cast<int32_t>(metrics.gmBlackBoxY) - metrics.gmptGlyphOrigin.y);
+        *above = std::max<int32_t>(*above, metrics.gmptGlyphOrigin.y);
+        *below = std::max<int32_t>(*below, static_cast<int32_t>(metrics.gmBlackBoxY) - metrics.gmptGlyphOrigin.y);
     }
     INT letter = 0;
     INT kana = 0;
@@ -217,8 +202,7 @@ Fit fitAt(const std::wstring& faceName, int32_t em, int32_t cellHeight) {
     SelectObject(dc(), old);
     DeleteObject(font);
     const int32_t half = cellHeight / 2;
-    fit.fits = fit.above + fit.below <= cellHeight && letter > 0 && kana > 0 && letter <= half && kana <= 2 * half;
-    return fit;
+    return letter > 0 && kana > 0 && letter <= half && kana <= 2 * half;
 }
 
 // Whether every probe has a glyph of its own in the face (not the face's
@@ -355,24 +339,12 @@ SharedFace* openFace(const std::wstring& faceName, int32_t cellHeight, bool heav
     if (cellHeight < 2) {
         return nullptr;
     }
-    int32_t em = cellHeight;
-    Fit fit = fitAt(faceName, em, cellHeight);
-    if (fit.fits) {
-        while (em < cellHeight * 2) {
-            const Fit larger = fitAt(faceName, em + 1, cellHeight);
-            if (!larger.fits) {
-                break;
-            }
-            ++em;
-            fit = larger;
-        }
-    } else {
-        while (em > 1 && !fit.fits) {
-            --em;
-            fit = fitAt(faceName, em, cellHeight);
-        }
-    }
-    if (!fit.fits) {
+    int32_t em = 0;
+    int32_t baseline = 0;
+    const auto measureAt = [&](int32_t size, int32_t* above, int32_t* below) {
+        return inkAt(faceName, size, cellHeight, above, below);
+    };
+    if (!textSizeToCell(cellHeight, measureAt, &em, &baseline)) {
         return nullptr;
     }
     const bool ownHeavy = heavy && hasOwnHeavyStyle(faceName, em);
@@ -390,8 +362,7 @@ SharedFace* openFace(const std::wstring& faceName, int32_t cellHeight, bool heav
     face->cellHeight = cellHeight;
     face->half = cellHeight / 2;
     face->em = em;
-    // Spare rows go above and below the ink equally.
-    face->baseline = fit.above + (cellHeight - fit.above - fit.below) / 2;
+    face->baseline = baseline;
     face->heavy = heavy;
     face->syntheticBold = heavy && !ownHeavy;
     SharedFace* raw = face.get();
@@ -569,36 +540,28 @@ bool drawLine(SharedFace* face, const std::vector<Cell>& cells, int32_t width, s
     return true;
 }
 
-const CachedLine* renderLine(SharedFace* face, const char* text, size_t length) {
+const TextLine* renderLine(SharedFace* face, const char* text, size_t length) {
     std::string key(text, length);
-    auto known = face->lines.find(key);
-    if (known != face->lines.end()) {
-        return &known->second;
+    const TextLine* known = textLineCacheFind(face->lines, key);
+    if (known != nullptr) {
+        return known;
     }
-    if (face->lines.size() >= LINE_CACHE_LIMIT) {
-        face->lines.clear();
-    }
-    CachedLine line;
+    TextLine line;
     const std::vector<Cell> cells = cellsOf(text, length, face->half);
-    int32_t width = 0;
     for (const Cell& cell : cells) {
-        width += cell.advance;
+        line.width += cell.advance;
     }
-    if (width > 0) {
-        if (!drawLine(face, cells, width, &line.coverage)) {
-            return nullptr;
-        }
-        line.width = width;
+    if (line.width > 0 && !drawLine(face, cells, line.width, &line.coverage)) {
+        return nullptr;
     }
-    auto placed = face->lines.emplace(std::move(key), std::move(line));
-    return &placed.first->second;
+    return textLineCacheStore(&face->lines, std::move(key), std::move(line));
 }
 
 // Whether the face draws the game's text at all: a letter and a kana with
 // ink in them. A face that would show nothing is no font for the game.
 bool drawsInk(SharedFace* face) {
     const char probe[] = "a\x82\xA0"; // a, あ
-    const CachedLine* line = renderLine(face, probe, 3);
+    const TextLine* line = renderLine(face, probe, 3);
     if (line == nullptr || line->width != 3 * face->half) {
         return false;
     }
@@ -620,9 +583,7 @@ bool drawsInk(SharedFace* face) {
 
 } // namespace
 
-struct PlatformFont {
-    SharedFace* face = nullptr;
-};
+SharedFace* faceOf(const PlatformFont* font) { return static_cast<SharedFace*>(textFontFace(font)); }
 
 PlatformFont* platformFontCreate(const char* faceName, int32_t height, int32_t weight) {
     if (rasterEnded || height <= 0 || height > 1024 || dc() == nullptr) {
@@ -642,83 +603,37 @@ PlatformFont* platformFontCreate(const char* faceName, int32_t height, int32_t w
         }
         face->checked = true;
     }
-    ++face->references;
-    PlatformFont* font = new PlatformFont;
-    font->face = face;
-    return font;
+    return textFontOver(face);
 }
 
-void platformFontDestroy(PlatformFont* font) {
-    if (font == nullptr) {
-        return;
-    }
-    if (font->face != nullptr && !rasterEnded) {
-        --font->face->references;
-    }
-    delete font;
-}
+void platformFontDestroy(PlatformFont* font) { textFontRelease(font, rasterEnded); }
 
 int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) {
-    if (rasterEnded || font == nullptr || font->face == nullptr || text == nullptr) {
+    SharedFace* face = faceOf(font);
+    if (rasterEnded || face == nullptr || text == nullptr) {
         return 0;
     }
-    SharedFace* face = font->face;
-    std::string key(text, textLength(text, length));
-    auto known = face->widths.find(key);
-    if (known != face->widths.end()) {
-        return known->second;
-    }
-    const int32_t width = measure(face, key.data(), key.size());
-    if (face->widths.size() >= WIDTH_CACHE_LIMIT) {
-        face->widths.clear();
-    }
-    face->widths.emplace(std::move(key), width);
-    return width;
+    return textWidthCached(&face->widths, std::string(text, textLength(text, length)),
+                           [face](const std::string& key) { return measure(face, key.data(), key.size()); });
 }
 
 int platformTextRender(PlatformFont* font, const char* text, int32_t length, PlatformTextMask* mask) {
-    if (mask == nullptr) {
-        return 0;
-    }
-    *mask = PlatformTextMask{};
-    if (rasterEnded || font == nullptr || font->face == nullptr || text == nullptr) {
-        return 0;
-    }
-    SharedFace* face = font->face;
-    const CachedLine* line = renderLine(face, text, textLength(text, length));
-    if (line == nullptr) {
-        return 0;
-    }
-    textMaskFromLine(line->width, face->cellHeight, line->coverage, mask);
-    return 1;
-}
-
-int32_t textFontCellHeight(const PlatformFont* font) {
-    return font != nullptr && font->face != nullptr ? font->face->cellHeight : 0;
+    SharedFace* face = rasterEnded || text == nullptr ? nullptr : faceOf(font);
+    const TextLine* line = face != nullptr && mask != nullptr ? renderLine(face, text, textLength(text, length)) : nullptr;
+    return textMaskFromTextLine(line, face != nullptr ? face->cellHeight : 0, mask);
 }
 
 // The face, and its own heavy style where it has one (GDI keeps them under one name).
 std::string textFontFile(const PlatformFont* font) {
-    if (font == nullptr || font->face == nullptr) {
+    const SharedFace* face = faceOf(font);
+    if (face == nullptr) {
         return std::string();
     }
-    const bool ownHeavy = font->face->heavy && !font->face->syntheticBold;
-    return win32Utf8(font->face->faceName) + (ownHeavy ? " (bold)" : "");
-}
-
-// GDI makes the heavy weight itself where the face has none.
-bool textFontSyntheticBold(const PlatformFont* font) {
-    return font != nullptr && font->face != nullptr && font->face->syntheticBold;
+    const bool ownHeavy = face->heavy && !face->syntheticBold;
+    return win32Utf8(face->faceName) + (ownHeavy ? " (bold)" : "");
 }
 
 void textRasterShutdown() {
-    for (auto it = faces.begin(); it != faces.end();) {
-        if (it->second->references <= 0) {
-            closeFace(*it->second);
-            it = faces.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    textFacesCloseUnused(faces, closeFace);
     chosenFaces.clear();
 }
