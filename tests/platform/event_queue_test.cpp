@@ -109,3 +109,61 @@ TEST_F(EventQueueTest, QuitComesFirstAndModalLoopsTakeOnlyPaintAndTimers) {
     EXPECT_EQ(taken[0].detail, 3);
     EXPECT_EQ(taken[1].next, EVENT_QUEUE_ENTRY);
 }
+
+// Timers the system runs (the Windows backend's): the clock never makes them
+// due, the system's word does, once per id until taken; a timer killed or
+// restarted meanwhile is not delivered.
+TEST_F(EventQueueTest, SystemTimersComeDueOnlyWhenTheSystemSays) {
+    eventQueueSetSystemTimer(5, 16);
+    eventQueueSetTimer(6, 10, 0);
+    EXPECT_EQ(eventQueueTimerPeriod(5), 16u);
+    EXPECT_EQ(eventQueueUntilNextTimer(0, 100), 10u); // the clock's timer only
+    EXPECT_TRUE(drain(1).empty());
+    EXPECT_FALSE(eventQueueTimerCame(9)); // no such timer
+    EXPECT_TRUE(eventQueueTimerCame(5));
+    EXPECT_TRUE(eventQueueTimerCame(5));
+    EXPECT_EQ(eventQueueUntilNextTimer(1, 100), 0u);
+    std::vector<Taken> taken = drain(2);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].next, EVENT_QUEUE_TIMER);
+    EXPECT_EQ(taken[0].detail, 5);
+    EXPECT_TRUE(eventQueueTimerCame(5));
+    eventQueueSetSystemTimer(5, 20); // restarted: the due entry goes
+    EXPECT_TRUE(drain(3).empty());
+    EXPECT_TRUE(eventQueueTimerCame(5));
+    eventQueueKillTimer(5);
+    EXPECT_TRUE(drain(4).empty());
+    EXPECT_FALSE(eventQueueTimerCame(5));
+    EXPECT_EQ(eventQueueTimerIds(), std::vector<int32_t>{6});
+}
+
+// A desktop's modal loop gives the game its due timers before its paint;
+// the window's end takes the timers, the paint and (when the backend drops
+// them) the queued entries, never the quit request.
+TEST_F(EventQueueTest, TimersAloneForModalLoopsAndTheWindowsEnd) {
+    eventQueuePushEvent(keyEvent(PLATFORM_KEY_SPACE));
+    eventQueueRequestPaint();
+    eventQueueSetTimer(2, 10, 0);
+    eventQueueSetTimer(1, 10, 0);
+    int32_t id = 0;
+    EXPECT_EQ(eventQueueTakeTimer(10, &id), EVENT_QUEUE_TIMER);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(eventQueueTakeTimer(10, &id), EVENT_QUEUE_TIMER);
+    EXPECT_EQ(id, 2);
+    // Taken at the same time, a timer does not come due again.
+    EXPECT_EQ(eventQueueTakeTimer(10, &id), EVENT_QUEUE_NONE);
+    EXPECT_TRUE(eventQueuePaintPending());
+    EXPECT_TRUE(eventQueueHasEntries());
+
+    eventQueuePostQuit(7);
+    EXPECT_TRUE(eventQueueQuitPosted());
+    eventQueueWindowGone();
+    eventQueueDropEntries();
+    EXPECT_FALSE(eventQueuePaintPending());
+    EXPECT_TRUE(eventQueueTimerIds().empty());
+    const std::vector<Taken> taken = drain(100);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].next, EVENT_QUEUE_QUIT);
+    EXPECT_EQ(taken[0].detail, 7);
+    EXPECT_FALSE(eventQueueQuitPosted());
+}

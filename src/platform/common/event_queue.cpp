@@ -11,6 +11,7 @@ namespace {
 struct Timer {
     uint32_t period = 0; // as given
     uint32_t due = 0;
+    bool bySystem = false; // the system says when it is due, not the clock
 };
 
 // A zero period would come due on every look.
@@ -19,12 +20,16 @@ uint32_t interval(const Timer& timer) { return timer.period == 0 ? 1 : timer.per
 std::deque<EventQueueEntry> entries;
 std::map<int32_t, Timer> timers;
 std::vector<int32_t> dueTimers; // ids in the order they came due
+PlatformWindowProc procedure = nullptr;
 bool paintPending = false;
 bool quitPosted = false;
 int32_t quitCode = 0;
 
 void collectDue(uint32_t now) {
     for (auto& [id, timer] : timers) {
+        if (timer.bySystem) {
+            continue;
+        }
         // Unsigned clock: due when now is at or past the due time.
         if (static_cast<int32_t>(now - timer.due) < 0) {
             continue;
@@ -52,6 +57,7 @@ EventQueueNext takeTimer(int32_t* timerId) {
 } // namespace
 
 void eventQueueReset() {
+    procedure = nullptr;
     entries.clear();
     timers.clear();
     dueTimers.clear();
@@ -83,12 +89,32 @@ void eventQueuePostQuit(int32_t exitCode) {
     quitCode = exitCode;
 }
 
+bool eventQueueQuitPosted() { return quitPosted; }
+
 void eventQueueSetTimer(int32_t id, uint32_t period, uint32_t now) {
     Timer timer;
     timer.period = period;
     timer.due = now + interval(timer);
     timers[id] = timer;
     forget(id);
+}
+
+void eventQueueSetSystemTimer(int32_t id, uint32_t period) {
+    Timer timer;
+    timer.period = period;
+    timer.bySystem = true;
+    timers[id] = timer;
+    forget(id);
+}
+
+bool eventQueueTimerCame(int32_t id) {
+    if (timers.count(id) == 0) {
+        return false;
+    }
+    if (std::find(dueTimers.begin(), dueTimers.end(), id) == dueTimers.end()) {
+        dueTimers.push_back(id);
+    }
+    return true;
 }
 
 void eventQueueKillTimer(int32_t id) {
@@ -103,6 +129,16 @@ uint32_t eventQueueTimerPeriod(int32_t id) {
     return found == timers.end() ? 0 : found->second.period;
 }
 
+std::vector<int32_t> eventQueueTimerIds() {
+    std::vector<int32_t> ids;
+    for (const auto& [id, timer] : timers) {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+void eventQueueDropEntries() { entries.clear(); }
+
 void eventQueueWindowGone() {
     timers.clear();
     dueTimers.clear();
@@ -115,6 +151,9 @@ uint32_t eventQueueUntilNextTimer(uint32_t now, uint32_t limit) {
     }
     uint32_t best = limit;
     for (const auto& [id, timer] : timers) {
+        if (timer.bySystem) {
+            continue;
+        }
         const int32_t left = static_cast<int32_t>(timer.due - now);
         best = std::min<uint32_t>(best, left <= 0 ? 0 : static_cast<uint32_t>(left));
     }
@@ -158,4 +197,74 @@ EventQueueNext eventQueueTakeModal(uint32_t now, int32_t* timerId) {
     }
     collectDue(now);
     return takeTimer(timerId);
+}
+
+EventQueueNext eventQueueTakeTimer(uint32_t now, int32_t* timerId) {
+    collectDue(now);
+    return takeTimer(timerId);
+}
+
+void eventQueueSetProcedure(PlatformWindowProc proc) { procedure = proc; }
+
+int eventQueueDeliver(const PlatformEvent& event) { return procedure == nullptr ? 1 : procedure(event); }
+
+void eventQueueDeliverPaint() {
+    paintPending = false;
+    PlatformEvent paint;
+    paint.type = PLATFORM_EVENT_PAINT;
+    eventQueueDeliver(paint);
+}
+
+int eventQueueDispatch(uint32_t now, EventQueueDesktop desktop, int32_t* exitCode) {
+    EventQueueEntry entry;
+    int32_t timerId = 0;
+    switch (eventQueueTake(now, &entry, &timerId, exitCode)) {
+    case EVENT_QUEUE_QUIT:
+        return -1;
+    case EVENT_QUEUE_ENTRY:
+        if (entry.action != 0 || eventQueueDeliver(entry.event) == 0) {
+            desktop(entry);
+        }
+        return 1;
+    case EVENT_QUEUE_PAINT:
+        eventQueueDeliverPaint();
+        return 1;
+    case EVENT_QUEUE_TIMER:
+        entry = EventQueueEntry{};
+        entry.event.type = PLATFORM_EVENT_TIMER;
+        entry.event.timerId = timerId;
+        if (eventQueueDeliver(entry.event) == 0) {
+            desktop(entry);
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void eventQueueInvalidate() {
+    if (procedure != nullptr) {
+        paintPending = true;
+    }
+}
+
+void eventQueueRepaintNow() {
+    if (procedure != nullptr) {
+        eventQueueDeliverPaint();
+    }
+}
+
+int eventQueueFetchedWaiting(EventQueueFetch fetch, EventQueueClock clock) {
+    if (!quitPosted) {
+        fetch();
+    }
+    return eventQueueWaiting(clock()) ? 1 : 0;
+}
+
+int eventQueueFetchedDispatch(EventQueueFetch fetch, EventQueueClock clock, EventQueueDesktop desktop,
+                              int32_t* exitCode) {
+    if (!quitPosted) {
+        fetch();
+    }
+    return eventQueueDispatch(clock(), desktop, exitCode);
 }

@@ -1,6 +1,6 @@
 // The SDL backend's events: SDL's events are turned into the game's events
-// one at a time and dispatched in a desktop's order: queued events, then one
-// pending paint, then due timers (one per id). What the window procedure
+// one at a time and dispatched in the order of platform/common/event_queue
+// (queued events, then one pending paint, then due timers, one per id). What the window procedure
 // leaves to the desktop (closing, the menu bar's keys) is done here too.
 #include "platform/common/text_codec.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -13,54 +13,7 @@
 
 namespace sdl_backend {
 
-uint32_t interval(const Timer& timer) { return timer.period == 0 ? 1 : timer.period; }
-
-void collectDueTimers() {
-    if (state.timers.empty()) {
-        return;
-    }
-    uint32_t now = SDL_GetTicks();
-    for (auto& [id, timer] : state.timers) {
-        if (static_cast<int32_t>(now - timer.due) < 0) {
-            continue;
-        }
-        if (std::find(state.pendingTimers.begin(), state.pendingTimers.end(), id) == state.pendingTimers.end()) {
-            state.pendingTimers.push_back(id);
-        }
-        timer.due = now + interval(timer);
-    }
-}
-
-// Milliseconds until the next timer is due, at most `limit`.
-uint32_t untilNextTimer(uint32_t limit) {
-    uint32_t now = SDL_GetTicks();
-    uint32_t best = limit;
-    for (const auto& [id, timer] : state.timers) {
-        int32_t left = static_cast<int32_t>(timer.due - now);
-        best = std::min<uint32_t>(best, left <= 0 ? 0 : static_cast<uint32_t>(left));
-    }
-    return best;
-}
-
-int deliver(const PlatformEvent& event) {
-    if (state.window == nullptr || state.proc == nullptr) {
-        return 1;
-    }
-    return state.proc(event);
-}
-
-void deliverPaint() {
-    state.paintPending = false;
-    PlatformEvent paint;
-    paint.type = PLATFORM_EVENT_PAINT;
-    deliver(paint);
-}
-
-void push(const PlatformEvent& event) {
-    Queued queued;
-    queued.event = event;
-    state.queue.push_back(queued);
-}
+void push(const PlatformEvent& event) { eventQueuePushEvent(event); }
 
 void pushClose() {
     PlatformEvent close;
@@ -69,11 +22,11 @@ void pushClose() {
 }
 
 void pushOpenMenu(int32_t index, bool fromKeyboard) {
-    Queued queued;
-    queued.kind = QUEUED_OPEN_MENU;
-    queued.menuIndex = index;
-    queued.fromKeyboard = fromKeyboard;
-    state.queue.push_back(queued);
+    EventQueueEntry entry;
+    entry.action = SDL_QUEUED_OPEN_MENU;
+    entry.argument = index;
+    entry.flag = fromKeyboard;
+    eventQueuePush(entry);
 }
 
 // ---------------------------------------------------------------- input
@@ -233,8 +186,10 @@ void translate(const SDL_Event& e) {
         } else {
             event.type = PLATFORM_EVENT_KEY_DOWN;
         }
-        push(event);
-        state.queue.back().closeKey = event.type == PLATFORM_EVENT_SYSTEM_KEY_DOWN && key == SDLK_F4;
+        EventQueueEntry entry;
+        entry.event = event;
+        entry.flag = event.type == PLATFORM_EVENT_SYSTEM_KEY_DOWN && key == SDLK_F4; // Alt+F4
+        eventQueuePush(entry);
         break;
     }
     case SDL_KEYUP:
@@ -339,14 +294,14 @@ void fetchFromSdl() {
         closeSignalled = 0;
         pushClose();
     }
-    if (!state.queue.empty() || !state.initialised) {
+    if (eventQueueHasEntries() || !state.initialised) {
         return;
     }
     if (!pumpSdlWhenDue()) {
         return;
     }
     SDL_Event e;
-    while (state.queue.empty()) {
+    while (!eventQueueHasEntries()) {
         if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
             return;
         }
@@ -393,95 +348,49 @@ void defaultProcessing(const PlatformEvent& event) {
 
 using namespace sdl_backend;
 
-void platformPostQuit(int32_t exitCode) {
-    state.quitPosted = true;
-    state.exitCode = exitCode;
-}
+void platformPostQuit(int32_t exitCode) { eventQueuePostQuit(exitCode); }
 
-void platformInvalidate() {
-    if (state.window != nullptr) {
-        state.paintPending = true;
-    }
-}
+void platformInvalidate() { eventQueueInvalidate(); }
 
-void platformRepaintNow() {
-    if (state.window != nullptr) {
-        deliverPaint();
-    }
-}
+void platformRepaintNow() { eventQueueRepaintNow(); }
 
 // ---------------------------------------------------------------- events
 
-int platformEventWaiting() {
-    if (state.quitPosted) {
-        return 1;
+namespace {
+
+uint32_t ticks() { return SDL_GetTicks(); }
+
+// An entry the game left to the desktop, or a bar menu to open.
+void leftToDesktop(const EventQueueEntry& entry) {
+    if (entry.action == SDL_QUEUED_OPEN_MENU) {
+        if (sdlMenuBarShown()) {
+            sdlMenuBarRun(entry.argument, entry.flag);
+        }
+    } else if (entry.flag) { // Alt+F4
+        pushClose();
+    } else {
+        defaultProcessing(entry.event);
     }
-    fetchFromSdl();
-    if (!state.queue.empty() || state.paintPending) {
-        return 1;
-    }
-    collectDueTimers();
-    return state.pendingTimers.empty() ? 0 : 1;
 }
 
-int platformDispatchEvent(int32_t* exitCode) {
-    if (state.quitPosted) {
-        state.quitPosted = false;
-        if (exitCode != nullptr) {
-            *exitCode = state.exitCode;
-        }
-        return -1;
-    }
+void fetchToDispatch() {
     fetchFromSdl();
-    collectDueTimers();
     // While events come, SDL is pumped on every look at the queue.
     sdlPumpSoon();
-    if (!state.queue.empty()) {
-        Queued queued = state.queue.front();
-        state.queue.pop_front();
-        if (queued.kind == QUEUED_OPEN_MENU) {
-            if (sdlMenuBarShown()) {
-                sdlMenuBarRun(queued.menuIndex, queued.fromKeyboard);
-            }
-            return 1;
-        }
-        if (deliver(queued.event) == 0) {
-            if (queued.closeKey) {
-                pushClose();
-            } else {
-                defaultProcessing(queued.event);
-            }
-        }
-        return 1;
-    }
-    if (state.paintPending && state.window != nullptr) {
-        deliverPaint();
-        return 1;
-    }
-    if (!state.pendingTimers.empty()) {
-        PlatformEvent timer;
-        timer.type = PLATFORM_EVENT_TIMER;
-        timer.timerId = state.pendingTimers.front();
-        state.pendingTimers.erase(state.pendingTimers.begin());
-        deliver(timer);
-        return 1;
-    }
-    return 0;
+}
+
+} // namespace
+
+int platformEventWaiting() { return eventQueueFetchedWaiting(fetchFromSdl, ticks); }
+
+int platformDispatchEvent(int32_t* exitCode) {
+    return eventQueueFetchedDispatch(fetchToDispatch, ticks, leftToDesktop, exitCode);
 }
 
 // ---------------------------------------------------------------- timers
 
 void platformSetTimer(int32_t id, uint32_t periodMilliseconds) {
-    Timer timer;
-    timer.period = periodMilliseconds;
-    timer.due = SDL_GetTicks() + interval(timer);
-    state.timers[id] = timer;
-    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
-                              state.pendingTimers.end());
+    eventQueueSetTimer(id, periodMilliseconds, SDL_GetTicks());
 }
 
-void platformKillTimer(int32_t id) {
-    state.timers.erase(id);
-    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
-                              state.pendingTimers.end());
-}
+void platformKillTimer(int32_t id) { eventQueueKillTimer(id); }

@@ -25,7 +25,7 @@ void sdlRunModal(SdlOverlay* overlay) {
     compose();
     while (!overlay->done && state.window != nullptr) {
         SDL_Event e;
-        int32_t wait = static_cast<int32_t>(untilNextTimer(20));
+        int32_t wait = static_cast<int32_t>(eventQueueUntilNextTimer(SDL_GetTicks(), 20));
         if (sdlWaitEvent(state.window, &e, std::max<int32_t>(wait, 1)) != 0) {
             do {
                 switch (e.type) {
@@ -84,16 +84,16 @@ void sdlRunModal(SdlOverlay* overlay) {
             pushClose();
         }
         // The game keeps its timers and its picture while the overlay is up.
-        collectDueTimers();
-        while (!state.pendingTimers.empty() && state.window != nullptr) {
+        const uint32_t now = SDL_GetTicks();
+        int32_t timerId = 0;
+        while (state.window != nullptr && eventQueueTakeTimer(now, &timerId) == EVENT_QUEUE_TIMER) {
             PlatformEvent timer;
             timer.type = PLATFORM_EVENT_TIMER;
-            timer.timerId = state.pendingTimers.front();
-            state.pendingTimers.erase(state.pendingTimers.begin());
-            deliver(timer);
+            timer.timerId = timerId;
+            eventQueueDeliver(timer);
         }
-        if (state.paintPending && state.window != nullptr) {
-            deliverPaint();
+        if (eventQueuePaintPending() && state.window != nullptr) {
+            eventQueueDeliverPaint();
             overlay->dirty = false; // the game's present has drawn the overlay too
         }
         if (overlay->dirty && state.window != nullptr) {

@@ -132,4 +132,5 @@ void platformShutdown() {
     sdlWaitEnd();
     SDL_Quit();
     state = State{};
+    eventQueueReset();
 }

@@ -148,7 +148,7 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
     }
     sdlSetWindowIconSizes(state.window, desc.iconRgba);
     sdlInstallXErrorHandler();
-    state.proc = desc.proc;
+    eventQueueSetProcedure(desc.proc);
     state.menuBar = desc.menuBar;
     state.menuBarAttached = desc.menuBar != nullptr;
     state.lastSource.assign(SDL_KEPT_BYTES + SDL_KEPT_SLACK, 0);
@@ -157,7 +157,7 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
     sdlMarkRunningGame(state.window);
     PlatformEvent create;
     create.type = PLATFORM_EVENT_CREATE;
-    deliver(create);
+    eventQueueDeliver(create);
     return 1;
 }
 
@@ -168,7 +168,7 @@ void platformShowWindow() {
     SDL_ShowWindow(state.window);
     SDL_RaiseWindow(state.window);
     compose();
-    deliverPaint();
+    eventQueueDeliverPaint();
 }
 
 void platformDestroyWindow() {
@@ -178,19 +178,17 @@ void platformDestroyWindow() {
     state.destroying = true;
     PlatformEvent destroy;
     destroy.type = PLATFORM_EVENT_DESTROY;
-    deliver(destroy);
+    eventQueueDeliver(destroy);
     if (state.fullScreen) {
         platformLeaveFullScreen();
     }
     destroyWindowObjects();
-    state.proc = nullptr;
+    eventQueueSetProcedure(nullptr);
     state.menuBar = nullptr;
     state.menuBarAttached = false;
-    state.timers.clear();
-    state.pendingTimers.clear();
-    state.paintPending = false;
     // What was queued for the window goes with it; a posted quit stays.
-    state.queue.clear();
+    eventQueueWindowGone();
+    eventQueueDropEntries();
     state.destroying = false;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Between the units of the SDL backend's window: the state they share (one
-// window, its picture, the event queue, the timers, full screen) and the
+// window, its picture, full screen; the event queue and the timers are
+// platform/common/event_queue's) and the
 // helpers each unit lends the others. sdl_platform.cpp starts and ends the
 // backend, sdl_events.cpp turns SDL's events into the game's and dispatches
 // them, sdl_picture.cpp composes and shows the picture, sdl_window.cpp owns
 // the window and its menu bar, sdl_modal.cpp runs the modal loop and
 // sdl_full_screen.cpp enters and leaves full screen.
 
+#include "platform/common/event_queue.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_window.h"
@@ -15,7 +17,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,31 +29,17 @@ constexpr size_t SDL_KEPT_ROW_BYTES = size_t(SDL_GAME_WIDTH) * 3;
 constexpr size_t SDL_KEPT_BYTES = SDL_KEPT_ROW_BYTES * SDL_GAME_HEIGHT;
 constexpr size_t SDL_KEPT_SLACK = 16;
 
-struct Timer {
-    uint32_t period = 0;
-    uint32_t due = 0;
-};
-
-// What a queued entry does when dispatched.
-enum QueuedKind {
-    QUEUED_EVENT,     // deliver `event` to the procedure
-    QUEUED_OPEN_MENU, // open bar menu `menuIndex` (-1: activate the bar)
-};
-
-struct Queued {
-    QueuedKind kind = QUEUED_EVENT;
-    PlatformEvent event;
-    int32_t menuIndex = -1;
-    bool fromKeyboard = false;
-    bool closeKey = false; // Alt+F4: closes the window unless the game handles it
-};
+// What a queued entry does besides delivering its event (the `action` of an
+// EventQueueEntry): open bar menu `argument` (-1: activate the bar), from
+// the keyboard when `flag` is set. An event entry's `flag` marks Alt+F4,
+// which closes the window unless the game handles it.
+constexpr int32_t SDL_QUEUED_OPEN_MENU = 1;
 
 struct State {
     bool initialised = false;
     std::string lastError;
 
     SDL_Window* window = nullptr;
-    PlatformWindowProc proc = nullptr;
     bool destroying = false;
 
     const PlatformMenu* menuBar = nullptr;
@@ -77,13 +64,6 @@ struct State {
     std::vector<uint32_t> converted; // the window's pixels as ARGB when the window's format is another
     std::vector<SdlOverlay*> overlays;
 
-    std::deque<Queued> queue;
-    bool paintPending = false;
-    bool quitPosted = false;
-    int32_t exitCode = 0;
-    std::map<int32_t, Timer> timers;
-    std::vector<int32_t> pendingTimers;
-
     bool scaleKeyText = false; // a window scale key went down: its character is not typed
     bool altDown = false;
     bool altAlone = false; // Alt went down and nothing else happened since
@@ -103,13 +83,7 @@ extern volatile sig_atomic_t closeSignalled;
 // background by platformInit, is ready.
 void sdlFontsReady();
 
-// Queue and timers (sdl_events.cpp).
-uint32_t interval(const Timer& timer);
-void collectDueTimers();
-// Milliseconds until the next timer is due, at most `limit`.
-uint32_t untilNextTimer(uint32_t limit);
-int deliver(const PlatformEvent& event);
-void deliverPaint();
+// Queue and timers (sdl_events.cpp, over platform/common/event_queue).
 void push(const PlatformEvent& event);
 void pushClose();
 void pushOpenMenu(int32_t index, bool fromKeyboard);

@@ -1,6 +1,7 @@
 #pragma once
 // Between the parts of the Windows backend. win32_platform.cpp owns the
-// state: the event queue, the window procedure, timers and modal loops;
+// state: it feeds the shared event queue (platform/common/event_queue) from
+// the window procedure, and runs timers and modal loops;
 // win32_window.cpp the window, its picture and full screen; win32_menu.cpp the
 // menu bar, the pop-up and message boxes; win32_audio.cpp effects and music.
 
@@ -9,19 +10,12 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 constexpr int32_t WIN32_GAME_WIDTH = 640;
 constexpr int32_t WIN32_GAME_HEIGHT = 480;
-
-struct Win32Queued {
-    PlatformEvent event;
-    bool closeKey = false; // Alt+F4: closes the window unless the game handles it
-};
 
 struct Win32State {
     bool initialised = false;
@@ -29,7 +23,6 @@ struct Win32State {
     HINSTANCE instance = nullptr;
 
     HWND window = nullptr;
-    PlatformWindowProc proc = nullptr;
     bool destroying = false;
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
@@ -40,12 +33,8 @@ struct Win32State {
     std::map<int32_t, bool> checks;
 
     std::vector<uint8_t> picture; // the last presented picture: 24-bit rows bottom-up
-    std::deque<Win32Queued> queue;
-    bool paintPending = false;
-    bool quitPosted = false;
-    int32_t exitCode = 0;
-    std::set<int32_t> timers;
-    std::vector<int32_t> pendingTimers;
+    // The queue, the paint request and the timer table are
+    // platform/common/event_queue's; Windows tells when a timer is due.
     int32_t modalDepth = 0; // menus and message boxes open
 
     bool altDown = false;
@@ -60,8 +49,6 @@ struct Win32State {
 Win32State& win32State();
 
 // win32_platform.cpp
-int win32Deliver(const PlatformEvent& event);
-void win32DeliverPaint();
 void win32Push(const PlatformEvent& event, bool closeKey = false);
 // Runs `modal` (a menu, a pop-up, a message box) with timers and paints
 // delivered straight to the game while it is open.

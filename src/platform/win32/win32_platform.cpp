@@ -1,6 +1,7 @@
 // The Windows backend's core: start and end, the clock, the window procedure
-// that turns Windows messages into the game's events, the queue the frame
-// loop fetches them from, timers, and the modal loops of menus and message
+// that turns Windows messages into the game's events for the shared queue
+// (platform/common/event_queue) the frame loop takes them from, timers, and
+// the modal loops of menus and message
 // boxes, during which timers and paints go straight to the game.
 //
 // Waiting: the frame loop's 1 ms sleep waits on a high-resolution waitable
@@ -11,6 +12,7 @@
 // system has no such timer, the 1 ms period is held only while the game is
 // the program in front. The clock counts from the performance counter,
 // exact to the millisecond whatever the period.
+#include "platform/common/event_queue.h"
 #include "platform/common/text_raster.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text_codec.h"
@@ -86,7 +88,7 @@ void endForSession() {
     }
     PlatformEvent close;
     close.type = PLATFORM_EVENT_CLOSE;
-    if (win32Deliver(close) == 0 || state.window != nullptr) {
+    if (eventQueueDeliver(close) == 0 || state.window != nullptr) {
         platformDestroyWindow();
     }
     win32AudioShutdown();
@@ -216,22 +218,20 @@ void character(wchar_t unit) {
 }
 
 void timerCame(int32_t id) {
-    if (state.timers.count(id) == 0) {
+    if (!eventQueueTimerRunning(id)) {
         return;
     }
     if (state.modalDepth > 0) {
         PlatformEvent timer;
         timer.type = PLATFORM_EVENT_TIMER;
         timer.timerId = id;
-        win32Deliver(timer);
-        if (state.paintPending) {
-            win32DeliverPaint();
+        eventQueueDeliver(timer);
+        if (eventQueuePaintPending()) {
+            eventQueueDeliverPaint();
         }
         return;
     }
-    if (std::find(state.pendingTimers.begin(), state.pendingTimers.end(), id) == state.pendingTimers.end()) {
-        state.pendingTimers.push_back(id);
-    }
+    eventQueueTimerCame(id);
 }
 
 // What a desktop does with an event the game left to it.
@@ -265,13 +265,22 @@ void defaultProcessing(const PlatformEvent& event) {
     }
 }
 
+// An event the game left to the desktop.
+void leftToDesktop(const EventQueueEntry& entry) {
+    if (entry.flag) { // Alt+F4
+        pushClose();
+    } else {
+        defaultProcessing(entry.event);
+    }
+}
+
 // Moves Windows' messages through the window procedure until one gives the
 // game something to dispatch.
 void fetchMessages() {
     if (InterlockedExchange(&closeSignalled, 0) != 0) {
         pushClose();
     }
-    if (!state.queue.empty() || !state.initialised) {
+    if (eventQueueHasEntries() || !state.initialised) {
         return;
     }
     if (waiting.queueEmpty) {
@@ -282,7 +291,7 @@ void fetchMessages() {
         return;
     }
     MSG message;
-    while (state.queue.empty() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (!eventQueueHasEntries() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             continue; // the game ends through its own quit request
         }
@@ -295,25 +304,11 @@ void fetchMessages() {
 
 Win32State& win32State() { return state; }
 
-int win32Deliver(const PlatformEvent& event) {
-    if (state.window == nullptr || state.proc == nullptr) {
-        return 1;
-    }
-    return state.proc(event);
-}
-
-void win32DeliverPaint() {
-    state.paintPending = false;
-    PlatformEvent paint;
-    paint.type = PLATFORM_EVENT_PAINT;
-    win32Deliver(paint);
-}
-
 void win32Push(const PlatformEvent& event, bool closeKey) {
-    Win32Queued queued;
-    queued.event = event;
-    queued.closeKey = closeKey;
-    state.queue.push_back(queued);
+    EventQueueEntry entry;
+    entry.event = event;
+    entry.flag = closeKey;
+    eventQueuePush(entry);
 }
 
 void win32EnterModal() { ++state.modalDepth; }
@@ -516,6 +511,7 @@ void platformShutdown() {
     endWaiting();
     UnregisterClassW(WINDOW_CLASS, state.instance);
     state = Win32State{};
+    eventQueueReset();
 }
 
 const wchar_t* win32WindowClassName() { return WINDOW_CLASS; }
@@ -579,73 +575,24 @@ int platformRaiseRunningGame() {
 
 // ---------------------------------------------------------------- events
 
-void platformPostQuit(int32_t exitCode) {
-    state.quitPosted = true;
-    state.exitCode = exitCode;
-}
+void platformPostQuit(int32_t exitCode) { eventQueuePostQuit(exitCode); }
 
-void platformInvalidate() {
-    if (state.window != nullptr) {
-        state.paintPending = true;
-    }
-}
+void platformInvalidate() { eventQueueInvalidate(); }
 
-void platformRepaintNow() {
-    if (state.window != nullptr) {
-        win32DeliverPaint();
-    }
-}
+void platformRepaintNow() { eventQueueRepaintNow(); }
 
-int platformEventWaiting() {
-    if (state.quitPosted) {
-        return 1;
-    }
-    fetchMessages();
-    return !state.queue.empty() || state.paintPending || !state.pendingTimers.empty() ? 1 : 0;
-}
+int platformEventWaiting() { return eventQueueFetchedWaiting(fetchMessages, platformMilliseconds); }
 
 int platformDispatchEvent(int32_t* exitCode) {
-    if (state.quitPosted) {
-        state.quitPosted = false;
-        if (exitCode != nullptr) {
-            *exitCode = state.exitCode;
-        }
-        return -1;
-    }
-    fetchMessages();
-    if (!state.queue.empty()) {
-        Win32Queued queued = state.queue.front();
-        state.queue.pop_front();
-        if (win32Deliver(queued.event) == 0) {
-            if (queued.closeKey) {
-                pushClose();
-            } else {
-                defaultProcessing(queued.event);
-            }
-        }
-        return 1;
-    }
-    if (state.paintPending && state.window != nullptr) {
-        win32DeliverPaint();
-        return 1;
-    }
-    if (!state.pendingTimers.empty()) {
-        PlatformEvent timer;
-        timer.type = PLATFORM_EVENT_TIMER;
-        timer.timerId = state.pendingTimers.front();
-        state.pendingTimers.erase(state.pendingTimers.begin());
-        win32Deliver(timer);
-        return 1;
-    }
-    return 0;
+    return eventQueueFetchedDispatch(fetchMessages, platformMilliseconds, leftToDesktop, exitCode);
 }
 
 // ---------------------------------------------------------------- timers
 
+// Windows runs the timers (their WM_TIMER messages reach the game in menus
+// and message boxes too); the shared queue keeps their table and order.
 void platformSetTimer(int32_t id, uint32_t periodMilliseconds) {
-    state.timers.insert(id);
-    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
-                              state.pendingTimers.end());
+    eventQueueSetSystemTimer(id, periodMilliseconds);
     if (state.window != nullptr) {
         SetTimer(state.window, static_cast<UINT_PTR>(id), std::max<uint32_t>(periodMilliseconds, USER_TIMER_MINIMUM),
                  nullptr);
@@ -653,9 +600,7 @@ void platformSetTimer(int32_t id, uint32_t periodMilliseconds) {
 }
 
 void platformKillTimer(int32_t id) {
-    state.timers.erase(id);
-    state.pendingTimers.erase(std::remove(state.pendingTimers.begin(), state.pendingTimers.end(), id),
-                              state.pendingTimers.end());
+    eventQueueKillTimer(id);
     if (state.window != nullptr) {
         KillTimer(state.window, static_cast<UINT_PTR>(id));
     }

@@ -5,6 +5,7 @@
 // a borderless window over the monitor. The window opens at the screen's top
 // left corner at the monitor's own scale (the game is DPI aware: Windows does
 // not blur it). A new picture repaints only the rows that changed.
+#include "platform/common/event_queue.h"
 #include "platform/common/icon_scale.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text_codec.h"
@@ -396,12 +397,12 @@ int platformCreateWindow(const PlatformWindowDesc& desc) {
     // switched on: the window has no input context.
     ImmAssociateContext(state.window, nullptr);
     win32MarkWindowFolder(state.window);
-    state.proc = desc.proc;
+    eventQueueSetProcedure(desc.proc);
     state.menuBarAttached = state.menuHandle != nullptr;
     state.picture.assign(PICTURE_STRIDE * WIN32_GAME_HEIGHT, 0);
     PlatformEvent create;
     create.type = PLATFORM_EVENT_CREATE;
-    win32Deliver(create);
+    eventQueueDeliver(create);
     return 1;
 }
 
@@ -413,7 +414,7 @@ void platformShowWindow() {
     ShowWindow(state.window, SW_SHOWNORMAL);
     SetForegroundWindow(state.window);
     UpdateWindow(state.window);
-    win32DeliverPaint();
+    eventQueueDeliverPaint();
 }
 
 void platformDestroyWindow() {
@@ -424,22 +425,20 @@ void platformDestroyWindow() {
     state.destroying = true;
     PlatformEvent destroy;
     destroy.type = PLATFORM_EVENT_DESTROY;
-    win32Deliver(destroy);
+    eventQueueDeliver(destroy);
     if (state.fullScreen) {
         platformLeaveFullScreen();
     }
-    for (int32_t id : state.timers) {
+    for (int32_t id : eventQueueTimerIds()) {
         KillTimer(state.window, static_cast<UINT_PTR>(id));
     }
-    state.proc = nullptr;
+    eventQueueSetProcedure(nullptr);
     win32DestroyWindowObjects();
     state.menuBar = nullptr;
     state.menuBarAttached = false;
-    state.timers.clear();
-    state.pendingTimers.clear();
-    state.paintPending = false;
     // What was queued for the window goes with it; a posted quit stays.
-    state.queue.clear();
+    eventQueueWindowGone();
+    eventQueueDropEntries();
     state.destroying = false;
 }
 
