@@ -263,26 +263,23 @@ void tellDamaged(const DataDamage& damage, bool owned) {
 
 // Every member of every archive is read to its end and checked against its
 // checksum. That takes tens of milliseconds for the pictures, so it runs
-// beside the platform's start and the window's creation and is waited for
+// beside the window's creation and is waited for
 // once the window shows, before anything has been written or played.
 class MemberCheck {
 public:
     void start() {
         finish();
         damage_ = DataDamage();
-        started_ = true;
 #if defined(__EMSCRIPTEN__)
         run(); // no threads in the browser build
 #else
         thread_ = std::thread([this] { run(); });
 #endif
     }
-    bool started() const { return started_; }
     const DataDamage& finish() {
         if (thread_.joinable()) {
             thread_.join();
         }
-        started_ = false;
         return damage_;
     }
     ~MemberCheck() { finish(); }
@@ -295,7 +292,6 @@ private:
     }
     std::thread thread_;
     DataDamage damage_;
-    bool started_ = false;
 };
 
 MemberCheck memberCheck;
@@ -333,21 +329,7 @@ int startupCommandLine(int argc, char** argv) {
     return -1;
 }
 
-void startupBeginDataCheck() {
-    memberCheck.start();
-}
-
 int startupBeforeWindow() {
-    // A start that ends here ends the member check too: no later start may
-    // take its result, found in a folder as it was then.
-    struct EndCheckUnlessStarted {
-        bool started = false;
-        ~EndCheckUnlessStarted() {
-            if (!started) {
-                memberCheck.finish();
-            }
-        }
-    } check;
     PlatformFont* font = platformFontCreate(GOTHIC, 16, 900); // as the game draws its text
     if (font == nullptr) {
         tell(noFontText(), false);
@@ -393,10 +375,10 @@ int startupBeforeWindow() {
     for (const char* name : PLAYER_FILES) {
         platformReplaceFileTidy(name);
     }
-    if (!memberCheck.started()) {
-        memberCheck.start();
-    }
-    check.started = true;
+    // Only now, with the platform started: a process forked while the check
+    // holds a lock (the session bus's helper at the platform's start, the
+    // desktop's message box) could wait on it for ever.
+    memberCheck.start();
     return 1;
 }
 

@@ -113,13 +113,15 @@ wait_box() {
   done
 }
 # Clicks the box's OK button (bottom centre) and waits for the game's end.
+# The box's window may be found before its button is drawn and listening on
+# a busy machine: the click is made again every second until the game ends.
 close_box_and_wait() {
-  local w h x y
+  local w h x y tries=0
   read -r w h x y <<<"$box"
-  xdotool mousemove $((x + w / 2)) $((y + h - 40)) click 1
   deadline 20
   while kill -0 "$game_pid" 2>/dev/null; do
     past && { kill -KILL "$game_pid"; wait "$game_pid" 2>/dev/null; game_pid=""; return 124; }
+    ((tries++ % 10 == 0)) && xdotool mousemove $((x + w / 2)) $((y + h - 40)) click 1
     sleep 0.1
   done
   wait "$game_pid"
