@@ -268,3 +268,56 @@ int eventQueueFetchedDispatch(EventQueueFetch fetch, EventQueueClock clock, Even
     }
     return eventQueueDispatch(clock(), desktop, exitCode);
 }
+
+PlatformEventType eventQueueAltKeyDown(EventQueueAlt* alt, bool altKey, bool repeat, bool systemKey) {
+    if (altKey) {
+        if (!repeat) {
+            alt->alone = !alt->down;
+        }
+        alt->down = true;
+        return PLATFORM_EVENT_SYSTEM_KEY_DOWN;
+    }
+    if (alt->down || systemKey) {
+        alt->alone = false;
+        return PLATFORM_EVENT_SYSTEM_KEY_DOWN;
+    }
+    return PLATFORM_EVENT_KEY_DOWN;
+}
+
+void eventQueueAltReleased(EventQueueAlt* alt, bool lost) {
+    if (!alt->down) {
+        return;
+    }
+    alt->down = false;
+    if (lost) {
+        alt->alone = false;
+    }
+    PlatformEvent up;
+    up.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
+    up.key = PLATFORM_KEY_ALT;
+    eventQueuePushEvent(up);
+}
+
+bool eventQueueDesktopOpensMenu(EventQueueAlt* alt, const PlatformEvent& event, char* letter) {
+    *letter = 0;
+    switch (event.type) {
+    case PLATFORM_EVENT_CLOSE:
+        platformDestroyWindow();
+        return false;
+    case PLATFORM_EVENT_SYSTEM_KEY_DOWN:
+        if (event.key >= PLATFORM_KEY_LETTER_A && event.key < PLATFORM_KEY_LETTER_A + 26) {
+            *letter = static_cast<char>('a' + (event.key - PLATFORM_KEY_LETTER_A));
+            return true;
+        }
+        return event.key == PLATFORM_KEY_F10;
+    case PLATFORM_EVENT_SYSTEM_KEY_UP: {
+        const bool alone = event.key == PLATFORM_KEY_ALT && alt->alone;
+        alt->alone = false;
+        return alone;
+    }
+    case PLATFORM_EVENT_KEY_DOWN:
+        return event.key == PLATFORM_KEY_F10;
+    default:
+        return false;
+    }
+}

@@ -103,3 +103,22 @@ EventQueueNext eventQueueTakeModal(uint32_t now, int32_t* timerId);
 // The next due timer alone, whatever else waits (a modal loop that gives the
 // game its timers before its paint).
 EventQueueNext eventQueueTakeTimer(uint32_t now, int32_t* timerId);
+
+// The Alt key as a desktop's menu bar reads it: held, and pressed with
+// nothing else happening since (its release then opens the bar).
+struct EventQueueAlt {
+    bool down = false;
+    bool alone = false;
+};
+// A key went down: the type of the game's event for it. Alt itself, any key
+// while Alt is held, and a key the system calls a system key are system keys.
+PlatformEventType eventQueueAltKeyDown(EventQueueAlt* alt, bool altKey, bool repeat, bool systemKey);
+// Alt was let go while held: the game hears it. When the keyboard went
+// elsewhere (`lost`), the press no longer counts as alone either.
+void eventQueueAltReleased(EventQueueAlt* alt, bool lost);
+
+// What a desktop does with an event the game left to it (answered 0): a
+// close closes the window (platformDestroyWindow); true when the menu bar
+// opens, at *letter's menu (Alt with 'a'..'z') or the bar itself (*letter 0:
+// F10, or Alt pressed and let go alone).
+bool eventQueueDesktopOpensMenu(EventQueueAlt* alt, const PlatformEvent& event, char* letter);

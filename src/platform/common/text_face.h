@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 struct TextFace {
     int32_t cellHeight = 0;
@@ -22,6 +24,14 @@ struct TextFace {
 struct PlatformFont {
     TextFace* face = nullptr;
 };
+
+// What each rasteriser lends the shared font calls (platformFontDestroy,
+// platformTextWidth, platformTextRender, written once in text_face.cpp):
+// whether its faces are gone (the process is ending), the width of a line
+// of CP932 bytes on its grid, and the line drawn (null when it cannot be).
+bool textRasterGone();
+int32_t textFaceMeasure(TextFace* face, const std::string& line);
+const TextLine* textFaceRender(TextFace* face, const std::string& line);
 
 // A new font over `face`, which it keeps open.
 PlatformFont* textFontOver(TextFace* face);

@@ -427,13 +427,6 @@ int32_t halfCellsOf(int32_t point) {
     return narrow ? 1 : 2;
 }
 
-size_t textLength(const char* text, int32_t length) {
-    if (length >= 0) {
-        return static_cast<size_t>(length);
-    }
-    return std::strlen(text);
-}
-
 // A line: each character at its place on the grid, its own advance centred
 // in the grid's. Neighbouring ink (a bold overhang) is merged, never summed.
 // The glyphs of a line are kept until the line is composed: the cache makes
@@ -540,30 +533,22 @@ PlatformFont* platformFontCreate(const char* faceName, int32_t height, int32_t w
     return textFontOver(face);
 }
 
-void platformFontDestroy(PlatformFont* font) { textFontRelease(font, rasterEnded); }
+bool textRasterGone() { return rasterEnded; }
 
-int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) {
-    SharedFace* face = faceOf(font);
-    if (rasterEnded || face == nullptr || text == nullptr) {
-        return 0;
+// The pen's advance on the grid, not the inked extent: a bold glyph may
+// reach a pixel or two past its cell, and layout must not count that as
+// width.
+int32_t textFaceMeasure(TextFace* face, const std::string& line) {
+    const int32_t half = static_cast<SharedFace*>(face)->cellHalf;
+    int32_t width = 0;
+    for (size_t at = 0, size = 0; (size = textCp932CharacterSize(line.data(), line.size(), at)) > 0; at += size) {
+        width += half * static_cast<int32_t>(size);
     }
-    const int32_t half = face->cellHalf;
-    // The pen's advance on the grid, not the inked extent: a bold glyph may
-    // reach a pixel or two past its cell, and layout must not count that as
-    // width.
-    return textWidthCached(&face->widths, std::string(text, textLength(text, length)), [half](const std::string& key) {
-        int32_t width = 0;
-        for (size_t at = 0, size = 0; (size = textCp932CharacterSize(key.data(), key.size(), at)) > 0; at += size) {
-            width += half * static_cast<int32_t>(size);
-        }
-        return width;
-    });
+    return width;
 }
 
-int platformTextRender(PlatformFont* font, const char* text, int32_t length, PlatformTextMask* mask) {
-    SharedFace* face = rasterEnded || text == nullptr ? nullptr : faceOf(font);
-    const TextLine* line = face != nullptr && mask != nullptr ? renderLine(face, text, textLength(text, length)) : nullptr;
-    return textMaskFromTextLine(line, face != nullptr ? face->cellHeight : 0, mask);
+const TextLine* textFaceRender(TextFace* face, const std::string& line) {
+    return renderLine(static_cast<SharedFace*>(face), line.data(), line.size());
 }
 
 int32_t textWidthUtf8(PlatformFont* font, const std::string& utf8) {

@@ -98,16 +98,7 @@ bool isOurWindow(uint32_t windowId) { return state.window != nullptr && SDL_GetW
 
 namespace {
 
-void releaseAltAfterFocusLoss() {
-    if (state.altDown) {
-        state.altDown = false;
-        state.altAlone = false;
-        PlatformEvent up;
-        up.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
-        up.key = PLATFORM_KEY_ALT;
-        push(up);
-    }
-}
+void releaseAltAfterFocusLoss() { eventQueueAltReleased(&state.alt, true); }
 
 // Ctrl with + or - makes the window a step larger or smaller, Ctrl+0 gives
 // it its first size again (the keys of + and ; are one on Japanese
@@ -174,18 +165,7 @@ void translate(const SDL_Event& e) {
         SDL_Keycode key = e.key.keysym.sym;
         PlatformEvent event;
         event.key = mapKey(key);
-        if (isAlt(key)) {
-            if (!e.key.repeat) {
-                state.altAlone = !state.altDown;
-            }
-            state.altDown = true;
-            event.type = PLATFORM_EVENT_SYSTEM_KEY_DOWN;
-        } else if (state.altDown) {
-            state.altAlone = false;
-            event.type = PLATFORM_EVENT_SYSTEM_KEY_DOWN;
-        } else {
-            event.type = PLATFORM_EVENT_KEY_DOWN;
-        }
+        event.type = eventQueueAltKeyDown(&state.alt, isAlt(key), e.key.repeat != 0, false);
         EventQueueEntry entry;
         entry.event = event;
         entry.flag = event.type == PLATFORM_EVENT_SYSTEM_KEY_DOWN && key == SDLK_F4; // Alt+F4
@@ -193,15 +173,9 @@ void translate(const SDL_Event& e) {
         break;
     }
     case SDL_KEYUP:
-        if (isAlt(e.key.keysym.sym) && state.altDown) {
-            // Both Alt keys count as one.
-            if ((SDL_GetModState() & KMOD_ALT) == 0) {
-                state.altDown = false;
-                PlatformEvent event;
-                event.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
-                event.key = PLATFORM_KEY_ALT;
-                push(event);
-            }
+        // Both Alt keys count as one.
+        if (isAlt(e.key.keysym.sym) && (SDL_GetModState() & KMOD_ALT) == 0) {
+            eventQueueAltReleased(&state.alt, false);
         }
         break;
     case SDL_TEXTINPUT:
@@ -213,7 +187,7 @@ void translate(const SDL_Event& e) {
             scaleKeyText = state.scaleKeyText && isScaleKeyText(e.text.text);
             state.scaleKeyText = false;
         }
-        if (state.altDown || scaleKeyText) {
+        if (state.alt.down || scaleKeyText) {
             break;
         }
         std::vector<int32_t> typed;
@@ -244,7 +218,7 @@ void translate(const SDL_Event& e) {
         if (!isOurWindow(e.button.windowID)) {
             break;
         }
-        state.altAlone = false;
+        state.alt.alone = false;
         int32_t cx = 0;
         int32_t cy = 0;
         if (!windowToCanvas(e.button.x, e.button.y, &cx, &cy, e.button.button == SDL_BUTTON_RIGHT)) {
@@ -312,35 +286,15 @@ void fetchFromSdl() {
 
 // What a desktop does with an event the procedure left to it.
 void defaultProcessing(const PlatformEvent& event) {
-    switch (event.type) {
-    case PLATFORM_EVENT_CLOSE:
-        platformDestroyWindow();
-        break;
-    case PLATFORM_EVENT_SYSTEM_KEY_DOWN:
-        if (event.key >= PLATFORM_KEY_LETTER_A && event.key < PLATFORM_KEY_LETTER_A + 26 && sdlMenuBarShown()) {
-            int32_t index = sdlMenuBarAccelerator(static_cast<char>('a' + (event.key - PLATFORM_KEY_LETTER_A)));
-            if (index >= 0) {
-                state.altAlone = false;
-                sdlMenuBarRun(index, true);
-            }
-        } else if (event.key == PLATFORM_KEY_F10 && sdlMenuBarShown()) {
-            sdlMenuBarRun(-1, true);
-        }
-        break;
-    case PLATFORM_EVENT_SYSTEM_KEY_UP:
-        if (event.key == PLATFORM_KEY_ALT && state.altAlone && sdlMenuBarShown()) {
-            state.altAlone = false;
-            sdlMenuBarRun(-1, true);
-        }
-        state.altAlone = false;
-        break;
-    case PLATFORM_EVENT_KEY_DOWN:
-        if (event.key == PLATFORM_KEY_F10 && sdlMenuBarShown()) {
-            sdlMenuBarRun(-1, true);
-        }
-        break;
-    default:
-        break;
+    char letter = 0;
+    if (!eventQueueDesktopOpensMenu(&state.alt, event, &letter) || !sdlMenuBarShown()) {
+        return;
+    }
+    if (letter == 0) {
+        sdlMenuBarRun(-1, true);
+    } else if (int32_t index = sdlMenuBarAccelerator(letter); index >= 0) {
+        state.alt.alone = false;
+        sdlMenuBarRun(index, true);
     }
 }
 

@@ -13,7 +13,7 @@ void sdlRunModal(SdlOverlay* overlay) {
     if (!sdlWindowAvailable()) {
         return;
     }
-    bool altWasDown = state.altDown;
+    bool altWasDown = state.alt.down;
     // Text typed before the overlay opened (the character of the key that
     // opened it) is still the game's, after the overlay has closed.
     SDL_PumpEvents();
@@ -46,13 +46,13 @@ void sdlRunModal(SdlOverlay* overlay) {
                     break;
                 case SDL_KEYDOWN:
                     if (isAlt(e.key.keysym.sym)) {
-                        state.altDown = true;
+                        state.alt.down = true;
                     }
                     overlay->key(e.key.keysym.sym);
                     break;
                 case SDL_KEYUP:
                     if (isAlt(e.key.keysym.sym) && (SDL_GetModState() & KMOD_ALT) == 0) {
-                        state.altDown = false;
+                        state.alt.down = false;
                     }
                     break;
                 case SDL_MOUSEMOTION: {
@@ -111,12 +111,12 @@ void sdlRunModal(SdlOverlay* overlay) {
         compose();
     }
     // Alt let go while the overlay had the keyboard: the game still holds it down.
-    if (altWasDown && !state.altDown) {
-        state.altAlone = false;
+    if (altWasDown && !state.alt.down) {
+        state.alt.alone = false;
         PlatformEvent up;
         up.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
         up.key = PLATFORM_KEY_ALT;
         push(up);
     }
-    state.altAlone = false;
+    state.alt.alone = false;
 }

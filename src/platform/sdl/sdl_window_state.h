@@ -65,8 +65,7 @@ struct State {
     std::vector<SdlOverlay*> overlays;
 
     bool scaleKeyText = false; // a window scale key went down: its character is not typed
-    bool altDown = false;
-    bool altAlone = false; // Alt went down and nothing else happened since
+    EventQueueAlt alt;
 
     bool fullScreen = false;
     bool fullScreenByDesktop = false; // the window manager holds the window in full-screen state

@@ -5,6 +5,7 @@
 // win32_window.cpp the window, its picture and full screen; win32_menu.cpp the
 // menu bar, the pop-up and message boxes; win32_audio.cpp effects and music.
 
+#include "platform/common/event_queue.h"
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -37,8 +38,7 @@ struct Win32State {
     // platform/common/event_queue's; Windows tells when a timer is due.
     int32_t modalDepth = 0; // menus and message boxes open
 
-    bool altDown = false;
-    bool altAlone = false;
+    EventQueueAlt alt;
     wchar_t highSurrogate = 0;
 
     bool fullScreen = false;

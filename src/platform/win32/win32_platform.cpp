@@ -136,16 +136,7 @@ void pushClose() {
     win32Push(close);
 }
 
-void releaseAlt() {
-    if (state.altDown) {
-        state.altDown = false;
-        state.altAlone = false;
-        PlatformEvent up;
-        up.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
-        up.key = PLATFORM_KEY_ALT;
-        win32Push(up);
-    }
-}
+void releaseAlt() { eventQueueAltReleased(&state.alt, true); }
 
 // Ctrl with + or - (main keys or keypad) steps the window's size, Ctrl+0
 // gives the opening size back, as on the other desktops; the game never
@@ -179,24 +170,13 @@ void keyDown(WPARAM key, LPARAM flags, bool system) {
     }
     PlatformEvent event;
     event.key = mapVirtualKey(key);
-    if (key == VK_MENU) {
-        if (!repeat) {
-            state.altAlone = !state.altDown;
-        }
-        state.altDown = true;
-        event.type = PLATFORM_EVENT_SYSTEM_KEY_DOWN;
-    } else if (state.altDown || (system && key != VK_F10)) {
-        state.altAlone = false;
-        event.type = PLATFORM_EVENT_SYSTEM_KEY_DOWN;
-    } else {
-        // F10 alone comes as a system key on Windows; the game takes it as a key.
-        event.type = PLATFORM_EVENT_KEY_DOWN;
-    }
+    // F10 alone comes as a system key on Windows; the game takes it as a key.
+    event.type = eventQueueAltKeyDown(&state.alt, key == VK_MENU, repeat, system && key != VK_F10);
     win32Push(event, event.type == PLATFORM_EVENT_SYSTEM_KEY_DOWN && key == VK_F4);
 }
 
 void character(wchar_t unit) {
-    if (state.altDown) {
+    if (state.alt.down) {
         return;
     }
     int32_t point = unit;
@@ -236,32 +216,12 @@ void timerCame(int32_t id) {
 
 // What a desktop does with an event the game left to it.
 void defaultProcessing(const PlatformEvent& event) {
-    switch (event.type) {
-    case PLATFORM_EVENT_CLOSE:
-        platformDestroyWindow();
-        break;
-    case PLATFORM_EVENT_SYSTEM_KEY_DOWN:
-        if (event.key >= PLATFORM_KEY_LETTER_A && event.key < PLATFORM_KEY_LETTER_A + 26) {
-            state.altAlone = false;
-            win32OpenMenuBar(static_cast<wchar_t>('a' + (event.key - PLATFORM_KEY_LETTER_A)));
-        } else if (event.key == PLATFORM_KEY_F10) {
-            win32OpenMenuBar(0);
+    char letter = 0;
+    if (eventQueueDesktopOpensMenu(&state.alt, event, &letter)) {
+        if (letter != 0) {
+            state.alt.alone = false;
         }
-        break;
-    case PLATFORM_EVENT_SYSTEM_KEY_UP:
-        if (event.key == PLATFORM_KEY_ALT && state.altAlone) {
-            state.altAlone = false;
-            win32OpenMenuBar(0);
-        }
-        state.altAlone = false;
-        break;
-    case PLATFORM_EVENT_KEY_DOWN:
-        if (event.key == PLATFORM_KEY_F10) {
-            win32OpenMenuBar(0);
-        }
-        break;
-    default:
-        break;
+        win32OpenMenuBar(static_cast<wchar_t>(letter));
     }
 }
 
@@ -317,7 +277,7 @@ void win32EnterModal() { ++state.modalDepth; }
 // of Alt among them: the game hears of it now, or Alt would stay held.
 void win32LeaveModal() {
     state.modalDepth = std::max(0, state.modalDepth - 1);
-    if (state.modalDepth == 0 && state.altDown && (GetAsyncKeyState(VK_MENU) & 0x8000) == 0) {
+    if (state.modalDepth == 0 && state.alt.down && (GetAsyncKeyState(VK_MENU) & 0x8000) == 0) {
         releaseAlt();
     }
 }
@@ -347,12 +307,8 @@ LRESULT CALLBACK win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        if (wParam == VK_MENU && state.altDown && (GetKeyState(VK_MENU) & 0x8000) == 0) {
-            state.altDown = false;
-            PlatformEvent up;
-            up.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
-            up.key = PLATFORM_KEY_ALT;
-            win32Push(up);
+        if (wParam == VK_MENU && (GetKeyState(VK_MENU) & 0x8000) == 0) {
+            eventQueueAltReleased(&state.alt, false);
         }
         return 0;
     case WM_CHAR:
@@ -365,7 +321,7 @@ LRESULT CALLBACK win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
         return 0;
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDOWN: {
-        state.altAlone = false;
+        state.alt.alone = false;
         int32_t gx = 0;
         int32_t gy = 0;
         if (message == WM_RBUTTONDOWN &&

@@ -370,10 +370,6 @@ SharedFace* openFace(const std::wstring& faceName, int32_t cellHeight, bool heav
     return raw;
 }
 
-size_t textLength(const char* text, int32_t length) {
-    return length >= 0 ? static_cast<size_t>(length) : std::strlen(text);
-}
-
 int32_t measure(SharedFace* face, const char* text, size_t length) {
     int32_t width = 0;
     for (const Cell& cell : cellsOf(text, length, face->half)) {
@@ -606,21 +602,14 @@ PlatformFont* platformFontCreate(const char* faceName, int32_t height, int32_t w
     return textFontOver(face);
 }
 
-void platformFontDestroy(PlatformFont* font) { textFontRelease(font, rasterEnded); }
+bool textRasterGone() { return rasterEnded; }
 
-int32_t platformTextWidth(PlatformFont* font, const char* text, int32_t length) {
-    SharedFace* face = faceOf(font);
-    if (rasterEnded || face == nullptr || text == nullptr) {
-        return 0;
-    }
-    return textWidthCached(&face->widths, std::string(text, textLength(text, length)),
-                           [face](const std::string& key) { return measure(face, key.data(), key.size()); });
+int32_t textFaceMeasure(TextFace* face, const std::string& line) {
+    return measure(static_cast<SharedFace*>(face), line.data(), line.size());
 }
 
-int platformTextRender(PlatformFont* font, const char* text, int32_t length, PlatformTextMask* mask) {
-    SharedFace* face = rasterEnded || text == nullptr ? nullptr : faceOf(font);
-    const TextLine* line = face != nullptr && mask != nullptr ? renderLine(face, text, textLength(text, length)) : nullptr;
-    return textMaskFromTextLine(line, face != nullptr ? face->cellHeight : 0, mask);
+const TextLine* textFaceRender(TextFace* face, const std::string& line) {
+    return renderLine(static_cast<SharedFace*>(face), line.data(), line.size());
 }
 
 // The face, and its own heavy style where it has one (GDI keeps them under one name).
