@@ -167,3 +167,50 @@ TEST_F(EventQueueTest, TimersAloneForModalLoopsAndTheWindowsEnd) {
     EXPECT_EQ(taken[0].detail, 7);
     EXPECT_FALSE(eventQueueQuitPosted());
 }
+
+// The Alt key as the desktops' menu bars read it: Alt pressed and let go
+// alone opens the bar, Alt with a letter opens that letter's menu, F10 the
+// bar; a key between, a repeat, or the keyboard going elsewhere spoil "alone".
+TEST_F(EventQueueTest, AltAloneOpensTheBarAndAltWithALetterItsMenu) {
+    EventQueueAlt alt;
+    char letter = 'x';
+    PlatformEvent up;
+    up.type = PLATFORM_EVENT_SYSTEM_KEY_UP;
+    up.key = PLATFORM_KEY_ALT;
+
+    EXPECT_EQ(eventQueueAltKeyDown(&alt, true, false, false), PLATFORM_EVENT_SYSTEM_KEY_DOWN);
+    EXPECT_EQ(eventQueueAltKeyDown(&alt, true, true, false), PLATFORM_EVENT_SYSTEM_KEY_DOWN); // held
+    eventQueueAltReleased(&alt, false);
+    ASSERT_EQ(eventQueueSize(), 1u); // the game hears Alt let go
+    EXPECT_TRUE(eventQueueDesktopOpensMenu(&alt, up, &letter));
+    EXPECT_EQ(letter, 0);
+    eventQueueAltReleased(&alt, false); // no longer held: nothing more
+    EXPECT_EQ(eventQueueSize(), 1u);
+
+    // Alt with a letter: that letter's menu, and the release opens nothing.
+    eventQueueAltKeyDown(&alt, true, false, false);
+    PlatformEvent m;
+    m.key = PLATFORM_KEY_LETTER_A + ('m' - 'a');
+    m.type = eventQueueAltKeyDown(&alt, false, false, false);
+    EXPECT_EQ(m.type, PLATFORM_EVENT_SYSTEM_KEY_DOWN);
+    EXPECT_TRUE(eventQueueDesktopOpensMenu(&alt, m, &letter));
+    EXPECT_EQ(letter, 'm');
+    eventQueueAltReleased(&alt, false);
+    EXPECT_FALSE(eventQueueDesktopOpensMenu(&alt, up, &letter));
+
+    // The keyboard went elsewhere while Alt was held.
+    eventQueueAltKeyDown(&alt, true, false, false);
+    eventQueueAltReleased(&alt, true);
+    EXPECT_FALSE(eventQueueDesktopOpensMenu(&alt, up, &letter));
+
+    // Without Alt a key is the game's, unless the system calls it a system key.
+    EXPECT_EQ(eventQueueAltKeyDown(&alt, false, false, false), PLATFORM_EVENT_KEY_DOWN);
+    EXPECT_EQ(eventQueueAltKeyDown(&alt, false, false, true), PLATFORM_EVENT_SYSTEM_KEY_DOWN);
+    PlatformEvent f10;
+    f10.type = PLATFORM_EVENT_KEY_DOWN;
+    f10.key = PLATFORM_KEY_F10;
+    EXPECT_TRUE(eventQueueDesktopOpensMenu(&alt, f10, &letter));
+    EXPECT_EQ(letter, 0);
+    f10.key = PLATFORM_KEY_SPACE;
+    EXPECT_FALSE(eventQueueDesktopOpensMenu(&alt, f10, &letter));
+}
