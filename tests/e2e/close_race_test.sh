@@ -30,21 +30,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-  x_keep_failure "$*"
-}
-die() {
-  echo "FAIL: $*" >&2
-  x_keep_failure "$*"
-  exit 1
-}
-pass() { echo "ok: $*"; }
+x_report_helpers
 
-for f in ga wa ta type; do
-  [[ -f "$data/$f" ]] || die "no built game data: $data/$f is missing"
-done
+x_need_data "$data"
 folder="$work/game"
 mkdir -p "$folder"
 for f in ga wa ta type; do ln -s "$data/$f" "$folder/$f"; done

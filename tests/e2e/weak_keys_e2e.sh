@@ -26,17 +26,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-  x_keep_failure "$*"
-}
-die() {
-  echo "FAIL: $*" >&2
-  x_keep_failure "$*"
-  exit 1
-}
-pass() { echo "ok: $*"; }
+x_report_helpers
 
 for f in ga wa ta type; do
   [[ -f "$data/$f" ]] || die "no built game data: $data/$f is missing"

@@ -53,6 +53,11 @@
 #       x_xwd_probe (tests/e2e/xwd_probe); without it the dumps stay XWD.
 #   end_game_and_xvfb
 #       Kills the game and stops the server, for the EXIT trap.
+#   x_report_helpers
+#       Defines pass, fail (counted in `failures`) and die, each failure kept
+#       by x_keep_failure, for scripts that have none of their own.
+#   x_need_data DIR
+#       Dies unless DIR holds the built game data (ga, wa, ta, type).
 #
 # A new test, in short (see tests/e2e/tavine_e2e.sh for a whole one):
 #
@@ -229,6 +234,28 @@ x_to_png() { # x_to_png XWD PNG
     return 0
   fi
   cp "$1" "${2%.png}.xwd"
+}
+
+x_report_helpers() {
+  failures=${failures:-0}
+  pass() { echo "ok: $*"; }
+  fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+    x_keep_failure "$*"
+  }
+  die() {
+    echo "FAIL: $*" >&2
+    x_keep_failure "$*"
+    exit 1
+  }
+}
+
+x_need_data() {
+  local f
+  for f in ga wa ta type; do
+    [[ -f "$1/$f" ]] || die "no built game data: $1/$f is missing"
+  done
 }
 
 x_keep_failure() {
