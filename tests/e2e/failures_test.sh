@@ -101,11 +101,14 @@ start_in() {
 }
 # The desktop's own message box of a game with no window: a top-level
 # window titled exactly "Tavine". Sets box to "W H X Y".
+box_geometry() {
+  xwininfo -root -children | awk '/"Tavine": \(\)/ { split($4, g, /[x+]/); print g[1], g[2], g[3], g[4]; exit }'
+}
 wait_box() {
   deadline 20
   box=""
   while [[ -z "$box" ]]; do
-    box="$(xwininfo -root -children | awk '/"Tavine": \(\)/ { split($4, g, /[x+]/); print g[1], g[2], g[3], g[4]; exit }')"
+    box="$(box_geometry)"
     [[ -n "$box" ]] && return 0
     kill -0 "$game_pid" 2>/dev/null || return 1
     past && return 1
@@ -113,15 +116,20 @@ wait_box() {
   done
 }
 # Clicks the box's OK button (bottom centre) and waits for the game's end.
-# The box's window may be found before its button is drawn and listening on
-# a busy machine: the click is made again every second until the game ends.
+# The box's window may be found before its button is drawn and listening, or
+# before it takes its final size and place, on a busy machine: every second
+# the box is looked up again and the click made again until the game ends.
 close_box_and_wait() {
-  local w h x y tries=0
+  local w h x y tries=0 now
   read -r w h x y <<<"$box"
   deadline 20
   while kill -0 "$game_pid" 2>/dev/null; do
     past && { kill -KILL "$game_pid"; wait "$game_pid" 2>/dev/null; game_pid=""; return 124; }
-    ((tries++ % 10 == 0)) && xdotool mousemove $((x + w / 2)) $((y + h - 40)) click 1
+    if ((tries++ % 10 == 0)); then
+      now="$(box_geometry)"
+      [[ -n "$now" ]] && read -r w h x y <<<"$now"
+      xdotool mousemove $((x + w / 2)) $((y + h - 40)) click 1
+    fi
     sleep 0.1
   done
   wait "$game_pid"
