@@ -392,6 +392,34 @@ def main():
             "the same song as before (44.1 kHz, effects on)", "%.2f %% of a core; %.1f dB of the whole above 11 kHz"
             % (ref["cpu_pct"], ref["above_11k_db"]), "%.2f" % (r["cpu_pct"] / max(ref["cpu_pct"], 0.001)), "—", "—")
 
+    # ------------------------------------------------------------- the Windows build's present under Wine
+    present = {}
+    try:
+        with open(os.path.join(out, "wine_present.txt")) as f:
+            for line in f:
+                w = line.split()
+                if len(w) >= 3 and w[0] == "winpresent:" and w[1] == "round":
+                    for key, value in zip(w[3::2], w[4::2]):
+                        if key.endswith("_us"):
+                            present.setdefault(key, []).append(float(value))
+                elif len(w) == 3 and w[0] == "winpresent:" and w[1].startswith("floor_"):
+                    present[w[1]] = [float(w[2])]
+    except OSError:
+        pass
+    for kind, label, floor_label, goal in (
+            ("whole", "every pixel new", "memcpy + XShmPutImage of the frame, same server", "≤ 2"),
+            ("line", "one text line changed", "memcpy + XShmPutImage of those 20 rows, same server", "≤ 0.1 ms")):
+        medians = present.get(kind + "_median_us")
+        floor = present.get("floor_" + kind + "_us")
+        if not medians or not floor:
+            continue
+        value = statistics.median(medians) / 1000
+        ratio = value / (floor[0] / 1000)
+        met = ratio <= 2 if kind == "whole" else value <= 0.1
+        row("platformPresent 640 × 480, %s, Windows build under Wine (median of %d rounds of 200: %s)" %
+            (label, len(medians), ", ".join("%.3f" % (m / 1000) for m in medians)),
+            fmt_ms(value), floor_label, fmt_ms(floor[0] / 1000), "%.2f" % ratio, goal, yes(met))
+
     print("| figure | value | reference | reference value | ratio | goal | met? |")
     print("|---|---|---|---|---|---|---|")
     for r in rows:

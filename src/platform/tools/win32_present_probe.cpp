@@ -1,7 +1,8 @@
 // Measures the Windows backend's picture path: how long platformPresent takes
-// for a whole new 640 x 480 frame and for a frame with one changed line, in
-// the real window (under Wine or on Windows). Prints medians and 90th
-// percentiles in microseconds.
+// for a whole new 640 x 480 frame, for a frame with one changed line of text
+// (20 rows), and for the same frame again (nothing to paint: the rows'
+// comparison alone), in the real window (under Wine or on Windows). Prints
+// medians and 90th percentiles in microseconds.
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -45,6 +46,7 @@ int main() {
     std::vector<uint8_t> frame(size_t(stride) * 480);
     std::vector<double> whole;
     std::vector<double> line;
+    std::vector<double> same;
     for (int i = 0; i < 400; ++i) {
         int32_t exitCode = 0;
         while (platformEventWaiting() == 1 && platformDispatchEvent(&exitCode) == 1) {
@@ -55,7 +57,9 @@ int main() {
                 frame[p] = uint8_t(p * 7 + size_t(i) * 13);
             }
         } else {
-            std::fill(frame.begin() + (i % 480) * stride, frame.begin() + (i % 480 + 1) * stride, uint8_t(i));
+            // A line of text: 20 rows, at a place that moves down the picture.
+            const int32_t top = (i * 7) % (480 - 20);
+            std::fill(frame.begin() + top * stride, frame.begin() + (top + 20) * stride, uint8_t(i));
         }
         LARGE_INTEGER from;
         LARGE_INTEGER to;
@@ -63,9 +67,14 @@ int main() {
         platformPresent(frame.data(), 640, 480, stride);
         QueryPerformanceCounter(&to);
         (all ? whole : line).push_back(microseconds(from, to));
+        QueryPerformanceCounter(&from);
+        platformPresent(frame.data(), 640, 480, stride);
+        QueryPerformanceCounter(&to);
+        same.push_back(microseconds(from, to));
     }
     report("whole new frame", whole);
     report("one changed line", line);
+    report("unchanged", same);
     platformShutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 // not blur it). A new picture repaints only the rows that changed.
 #include "platform/common/event_queue.h"
 #include "platform/common/icon_scale.h"
+#include "platform/common/row_compare.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text_codec.h"
 
@@ -464,7 +465,7 @@ void platformPresent(const uint8_t* pixels, int32_t width, int32_t height, int32
         bool changed = false;
         if (y < rows) {
             const uint8_t* source = pixels + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(strideBytes);
-            if (std::memcmp(target, source, used) != 0) {
+            if (!rowsEqual(target, source, used)) {
                 std::memcpy(target, source, used);
                 changed = true;
             }
