@@ -348,6 +348,59 @@ def main():
             "%.3f" % (int(x["battle_hwm_kib"]) / int(x["title_hwm_kib"])), "< 80 MB",
             yes(int(x["battle_hwm_kib"]) / 1024 < 80 and x.get("battle_reached") == "1"))
 
+    # ------------------------------------------------------------- the Windows build under Wine
+    # bench/wine_idle.sh: each round the game's main thread beside the bare
+    # loops run at the same time, each ratio against its own round's floor.
+    wine_rounds, wine_rates, wine_loads, wine_sleeps = {}, {}, [], None
+    try:
+        with open(os.path.join(out, "wine_idle.txt")) as f:
+            for line in f:
+                w = line.split()
+                if len(w) < 3 or w[0] != "wine:":
+                    continue
+                if w[1] == "round" and len(w) >= 6 and w[3] == "idle_main_cpu_pct":
+                    r = wine_rounds.setdefault(int(w[2]), {})
+                    r["game"] = float(w[4])
+                    for name, value in zip(w[5::2], w[6::2]):
+                        if name.endswith("_floor_cpu_pct"):
+                            r[name[:-len("_cpu_pct")]] = float(value)
+                elif w[1] == "round" and len(w) >= 7 and w[3] in ("load_before", "load_after"):
+                    wine_loads.append(float(w[4]))
+                elif w[1] == "load":
+                    wine_loads.append(float(w[2]))
+                elif len(w) >= 4 and w[1].endswith("_floor") and w[2] == "per_s":
+                    wine_rates.setdefault(w[1], []).append(float(w[3]))
+                elif w[1] == "idle_sleeps_per_s":
+                    wine_sleeps = float(w[2])
+    except OSError:
+        pass
+    if wine_rounds:
+        rounds = [wine_rounds[k] for k in sorted(wine_rounds)]
+        games = [r["game"] for r in rounds]
+        load_text = ", load %.1f–%.1f" % (min(wine_loads), max(wine_loads)) if wine_loads else ""
+        seconds = os.environ.get("TAVINE_BENCH_IDLE_SECONDS", "20")
+        rate_text = " at %.0f ticks/s" % wine_sleeps if wine_sleeps else ""
+        for key, what, goal in (("sleep_floor", "a bare Sleep(1) loop under a 1 ms period beside it",
+                                 "≤ 1.25 at ≥ 990 ticks/s where the floor reaches that"),
+                                ("peek_floor", "a bare PeekMessage + Sleep(1) loop beside it (the game's shape)", "—"),
+                                ("msgwait_floor", "a bare loop waiting on messages or a 1 ms high-resolution timer "
+                                 "beside it", "—")):
+            pairs = [(r["game"], r[key]) for r in rounds if key in r]
+            if not pairs:
+                continue
+            ratios = [g / max(f, 0.001) for g, f in pairs]
+            rates = wine_rates.get(key, [])
+            floor_rate = statistics.median(rates) if rates else None
+            met = "—"
+            if goal != "—":
+                fast_enough = floor_rate is not None and floor_rate < 990 or (wine_sleeps or 0) >= 990
+                met = yes(statistics.median(ratios) <= 1.25 and fast_enough)
+            row("Windows build under Wine: idle title, main thread CPU (%s s × %d%s)" % (seconds, len(pairs), load_text),
+                " / ".join("%.2f %%" % g for g, _ in pairs) + rate_text, what,
+                " / ".join("%.2f %%" % f for _, f in pairs) +
+                (" at %.0f–%.0f ticks/s" % (min(rates), max(rates)) if rates else ""),
+                " / ".join("%.2f" % r for r in ratios), goal, met)
+
     # ------------------------------------------------------------- headless playthrough
     pt = {}
     try:

@@ -4,14 +4,17 @@
 // the modal loops of menus and message
 // boxes, during which timers and paints go straight to the game.
 //
-// Waiting: the frame loop's 1 ms sleep waits on a high-resolution waitable
-// timer that comes due every millisecond, and wakes at once for any message,
-// so the game neither asks the whole machine for a 1 ms timer period nor
-// sleeps past a key; after a wait that only the timer ended, the queue is
-// known to be empty and is not asked again. Where the
-// system has no such timer, the 1 ms period is held only while the game is
-// the program in front. The clock counts from the performance counter,
-// exact to the millisecond whatever the period.
+// Waiting: on Windows the frame loop's 1 ms sleep waits on a high-resolution
+// waitable timer that comes due every millisecond, and wakes at once for any
+// message, so the game neither asks the whole machine for a 1 ms timer period
+// nor sleeps past a key; after a wait that only the timer ended, the queue is
+// known to be empty and is not asked again. Where the system has no such
+// timer, the 1 ms period is held only while the game is the program in front.
+// Under Wine every look at the queue and every wait on a timer is a round trip
+// to its server that costs about as much as a whole plain sleep, so there the
+// loop sleeps with Sleep(1) and asks for messages after every other sleep
+// only (a key waits at most one sleep more). The clock counts from the
+// performance counter, exact to the millisecond whatever the period.
 #include "platform/common/event_queue.h"
 #include "platform/common/text_raster.h"
 #include "platform/win32/win32_internal.h"
@@ -42,13 +45,25 @@ struct Waiting {
     bool periodic = false;      // the timer comes due every millisecond
     bool queueEmpty = false;    // the last wait ended by the timer alone
     bool periodHeld = false;
+    bool wine = false;          // Windows' programming interface as Wine gives it
+    int sleepsSinceLook = 0;    // under Wine: frame-loop sleeps since the queue was last asked
     LARGE_INTEGER frequency{};
     LARGE_INTEGER start{};
     uint32_t startMilliseconds = 0;
 };
 Waiting waiting;
 
+// Wine marks itself with an export of its ntdll that Windows' ntdll does not
+// have (wine_get_version, the check Wine's own documentation gives for it):
+// the one way to know that a message wait costs several server round trips
+// here, where on Windows it reads the queue's state in the process.
+bool runningOnWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 void startWaiting() {
+    waiting.wine = runningOnWine();
     waiting.timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     waiting.highResolution = waiting.timer != nullptr;
     if (waiting.timer == nullptr) {
@@ -250,6 +265,14 @@ void fetchMessages() {
         waiting.queueEmpty = false;
         return;
     }
+    if (waiting.wine) {
+        // The look just after a sleep that followed an empty one is left to
+        // the next tick: under Wine it costs more than the sleep itself.
+        if (waiting.sleepsSinceLook == 1) {
+            return;
+        }
+        waiting.sleepsSinceLook = 0;
+    }
     MSG message;
     while (!eventQueueHasEntries() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -407,6 +430,12 @@ uint32_t platformMilliseconds() {
 // the loop ticks a steady thousand times a second however long a tick took.
 void platformSleep(uint32_t milliseconds) {
     if (milliseconds == 0) {
+        return;
+    }
+    if (milliseconds == 1 && waiting.wine) {
+        // Wine's plain Sleep asks its server nothing; see fetchMessages.
+        Sleep(1);
+        waiting.sleepsSinceLook = std::min(waiting.sleepsSinceLook + 1, 2);
         return;
     }
     if (milliseconds == 1 && waiting.timer != nullptr && !waiting.periodic) {
