@@ -13,38 +13,22 @@ probe="$(realpath "$1")"
 sdl_bench="$(realpath "$2")"
 rounds="${3:-3}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-wine-present.XXXXXX")"
-xvfb_pid=""
-cleanup() {
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-die() { echo "winpresent: error $*"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || die "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-# The probe draws no text: Wine needs no font, and sees none of the machine's.
-(
-  export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  export FONTCONFIG_FILE="$(cd "$(dirname "$0")/../tests/support" && pwd)/no_host_fonts.conf"
-  wineboot -i </dev/null >/dev/null 2>&1 || { echo "winpresent: error wineboot failed"; exit 1; }
-  cp "$probe" "$work/present_probe.exe"
-  for round in $(seq "$rounds"); do
-    echo "winpresent: round $round load $(cut -d' ' -f1-3 /proc/loadavg)"
-    (cd "$work" && timeout 300 wine present_probe.exe </dev/null 2>/dev/null) |
-      awk -v r="$round" '/^whole new frame/ {printf "winpresent: round %d whole_median_us %s whole_p90_us %s\n", r, $5, $8}
-                         /^one changed line/ {printf "winpresent: round %d line_median_us %s line_p90_us %s\n", r, $5, $8}
-                         /^unchanged/ {printf "winpresent: round %d same_median_us %s same_p90_us %s\n", r, $3, $6}'
-  done
-) || exit 1
+source "$(dirname "$0")/wine_session.sh"
+trap wine_session_end EXIT
+wine_session_start
+# The probe draws no text, so Wine needs no font.
+cp "$probe" "$work/present_probe.exe"
+for round in $(seq "$rounds"); do
+  echo "winpresent: round $round load $(load)"
+  (cd "$work" && timeout 300 wine present_probe.exe </dev/null 2>/dev/null) |
+    awk -v r="$round" '/^whole new frame/ {printf "winpresent: round %d whole_median_us %s whole_p90_us %s\n", r, $5, $8}
+                       /^one changed line/ {printf "winpresent: round %d line_median_us %s line_p90_us %s\n", r, $5, $8}
+                       /^unchanged/ {printf "winpresent: round %d same_median_us %s same_p90_us %s\n", r, $3, $6}'
+done
 # The floor, in the same server, medians of 5 repetitions (real time, in µs).
 SDL_AUDIODRIVER=dummy "$sdl_bench" --benchmark_filter='putImageReference' --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true --benchmark_out="$work/floor.json" --benchmark_out_format=json \
-  >/dev/null 2>&1 || die "the floor did not run"
+  >/dev/null 2>&1 || { echo "winpresent: error the floor did not run"; exit 1; }
 python3 - "$work/floor.json" <<'FLOOR'
 import json, sys
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
