@@ -20,7 +20,9 @@
 // until neither window has changed for QUIET_MS (at most SETTLE_DEADLINE_MS,
 // else the key is counted as sent on a restless picture). Prints for
 // game_under_x.sh:
-//   x: key_frame SUBJECT keys N median_ms M p90_ms P max_ms X lost L restless R
+//   x: key_frame SUBJECT keys N median_ms M p90_ms P max_ms X lost L restless R asked A
+// (N keys sent of the A meant for it: sending stops after LOST_IN_A_ROW lost
+// keys in a row; the figures are over the keys that were not lost)
 //   x: key_frame_samples SUBJECT MS MS ...
 // and "x: key_frame error WHY" (exit status 1) when it cannot measure.
 #include <X11/Xlib.h>
@@ -213,6 +215,7 @@ struct Subject {
     const char* name;
     Window window;
     std::vector<double> samples; // ms, keys that changed the picture
+    int asked = 0;
     int sent = 0;
     int lost = 0;
     int lostInARow = 0;
@@ -314,6 +317,7 @@ bool show(Watch& w, Window window) {
 
 void sendKeys(Watch& w, Subject& s, int count, const KeyCode keys[2]) {
     Display* d = w.display;
+    s.asked += count;
     for (int i = 0; i < count; ++i) {
         if (s.lostInARow >= LOST_IN_A_ROW) {
             return;
@@ -353,8 +357,8 @@ void report(const Subject& s) {
         return v[std::min(v.size() - 1, i == 0 ? 0 : i - 1)];
     };
     double median = v.empty() ? 0.0 : (v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
-    std::printf("x: key_frame %s keys %d median_ms %.3f p90_ms %.3f max_ms %.3f lost %d restless %d\n", s.name, s.sent,
-                median, at(0.9), v.empty() ? 0.0 : v.back(), s.lost, s.restless);
+    std::printf("x: key_frame %s keys %d median_ms %.3f p90_ms %.3f max_ms %.3f lost %d restless %d asked %d\n", s.name,
+                s.sent, median, at(0.9), v.empty() ? 0.0 : v.back(), s.lost, s.restless, s.asked);
     std::string line = std::string("x: key_frame_samples ") + s.name;
     char number[32];
     for (double ms : s.samples) {
