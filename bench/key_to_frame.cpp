@@ -24,6 +24,7 @@
 // (N keys sent of the A meant for it: sending stops after LOST_IN_A_ROW lost
 // keys in a row; the figures are over the keys that were not lost)
 //   x: key_frame_samples SUBJECT MS MS ...
+//   x: key_frame_load before L1 L5 L15 after L1 L5 L15
 // and "x: key_frame error WHY" (exit status 1) when it cannot measure.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -368,6 +369,19 @@ void report(const Subject& s) {
     std::printf("%s\n", line.c_str());
 }
 
+// The load average now, for the figures' line (the machine is shared).
+std::string loadAverage() {
+    char text[128] = "?";
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char a[32], b[32], c[32];
+        if (std::fscanf(f, "%31s %31s %31s", a, b, c) == 3) {
+            std::snprintf(text, sizeof text, "%s %s %s", a, b, c);
+        }
+        std::fclose(f);
+    }
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -427,6 +441,7 @@ int main(int argc, char** argv) {
         fail("the keyboard map has no arrow keys");
     }
 
+    const std::string loadBefore = loadAverage();
     Watch w{d, damageEvent, 0};
     Subject subjects[2] = {{"game", game, {}}, {"floor", floor.window, {}}};
     const char* why = nullptr;
@@ -460,6 +475,7 @@ int main(int argc, char** argv) {
     for (const Subject& s : subjects) {
         report(s);
     }
+    std::printf("x: key_frame_load before %s after %s\n", loadBefore.c_str(), loadAverage().c_str());
     floorDestroy(floor);
     XCloseDisplay(d);
     if (why != nullptr) {
