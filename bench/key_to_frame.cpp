@@ -18,11 +18,13 @@
 // Nothing waits without a deadline: a key whose window shows no change
 // within KEY_DEADLINE_MS is counted lost; between keys the program waits
 // until neither window has changed for QUIET_MS (at most SETTLE_DEADLINE_MS,
-// else the key is counted as sent on a restless picture). Prints for
+// else the key is counted as sent on a restless picture), and no key is sent
+// RUN_DEADLINE_MS after the start. Prints for
 // game_under_x.sh:
 //   x: key_frame SUBJECT keys N median_ms M p90_ms P max_ms X lost L restless R asked A
 // (N keys sent of the A meant for it: sending stops after LOST_IN_A_ROW lost
-// keys in a row; the figures are over the keys that were not lost)
+// keys in a row and at the run's deadline; the figures are over the keys that
+// were not lost)
 //   x: key_frame_samples SUBJECT MS MS ...
 //   x: key_frame_load before L1 L5 L15 after L1 L5 L15
 // and "x: key_frame error WHY" (exit status 1) when it cannot measure.
@@ -61,6 +63,7 @@ constexpr int64_t QUIET_MS = 30;           // no change for this long: the pictu
 constexpr int64_t SETTLE_DEADLINE_MS = 3000;
 constexpr int64_t SHOW_DEADLINE_MS = 3000; // a window mapped and given the focus
 constexpr int LOST_IN_A_ROW = 5;           // the window no longer answers: stop sending to it
+constexpr int64_t RUN_DEADLINE_MS = 300000; // no key sent after this (a quiet run takes seconds)
 constexpr int BAND_ROWS = 20;
 
 int64_t now() {
@@ -226,6 +229,7 @@ struct Subject {
 struct Watch {
     Display* display;
     int damageEvent; // the DAMAGE extension's first event code
+    int64_t runDeadline;
     int64_t lastChange = 0;
 };
 
@@ -320,7 +324,7 @@ void sendKeys(Watch& w, Subject& s, int count, const KeyCode keys[2]) {
     Display* d = w.display;
     s.asked += count;
     for (int i = 0; i < count; ++i) {
-        if (s.lostInARow >= LOST_IN_A_ROW) {
+        if (s.lostInARow >= LOST_IN_A_ROW || now() >= w.runDeadline) {
             return;
         }
         if (!waitQuiet(w)) {
@@ -442,7 +446,7 @@ int main(int argc, char** argv) {
     }
 
     const std::string loadBefore = loadAverage();
-    Watch w{d, damageEvent, 0};
+    Watch w{d, damageEvent, now() + RUN_DEADLINE_MS * MS, 0};
     Subject subjects[2] = {{"game", game, {}}, {"floor", floor.window, {}}};
     const char* why = nullptr;
     for (int round = 0; round < rounds && why == nullptr; ++round) {

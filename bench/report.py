@@ -359,7 +359,7 @@ def main():
         def lost(k):
             text = "%d of %d" % (k["lost"], k["keys"])
             if k.get("asked", k["keys"]) > k["keys"]:
-                text += " (%d more not sent: the window stopped answering)" % (k["asked"] - k["keys"])
+                text += " (%d more not sent: the window stopped answering or the run's deadline passed)" % (k["asked"] - k["keys"])
             if k.get("restless", 0) > 0:
                 text += " (%d sent before the picture settled)" % k["restless"]
             return text
