@@ -8,6 +8,10 @@
 #     music) and the tick rate, counted as the main thread's voluntary context
 #     switches and, where perf may count tracepoints, as its sleep calls: on
 #     a still screen each tick ends in one 1 ms sleep;
+#   - key -> frame: Down and Up sent to the title through XTest, each timed to
+#     the first change of the window's pixels the server reports (DAMAGE),
+#     beside a bare Xlib window of the same size doing the least any program
+#     can (bench/key_to_frame, when it was built);
 #   - memory: VmHWM and VmRSS on the title, then after the story's first
 #     chapter, its event and into its battle (keys sent with xdotool), with
 #     the battle played on by a few letters a second until it ends.
@@ -218,6 +222,17 @@ awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "") ? "[anon]" : $6 }
      /^Rss:/ { rss[name] += $2 }
      END { for (n in rss) print rss[n], n }' /proc/"$game_pid"/smaps 2>/dev/null | sort -rn | head -n 8 |
   while read -r kib name; do echo "x: title_rss_by_mapping $kib $name"; done
+
+# ---------------------------------------------------------------- key -> frame on the title
+# Down and Up in turn move the title's cursor, so every key changes the
+# picture; an even count of them leaves the cursor on the story entry for the
+# battle below. The floor beside it is a bare window of the same size and
+# place in this server, answering each key with a band of new pixels.
+keyframe="$(dirname "$xprobe")/../../bench/key_to_frame"
+if [[ -x "$keyframe" ]]; then
+  "$keyframe" "$wid" "${TAVINE_BENCH_KEY_FRAME_KEYS:-200}" || echo "x: key_frame_failed 1"
+  kill -0 "$game_pid" 2>/dev/null || die "the game ended while keys were timed"
+fi
 
 # ---------------------------------------------------------------- into a battle
 frame_bmp=""

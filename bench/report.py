@@ -249,7 +249,7 @@ def main():
     # ------------------------------------------------------------- the real game under Xvfb
     x = {}
     starts, windows, idle_rounds, threads, sleep_rates = [], [], [], {}, []
-    floors, syscalls = {}, {}
+    floors, syscalls, key_frames = {}, {}, {}
     try:
         with open(os.path.join(out, "game_under_x.txt")) as f:
             for line in f:
@@ -271,6 +271,12 @@ def main():
                         syscalls.setdefault(name, []).append(float(count))
                 elif w[1] == "idle_sleeps":
                     sleep_rates.append(float(w[5]))
+                elif w[1] == "key_frame" and w[2] == "error":
+                    key_frames["error"] = " ".join(w[3:])
+                elif w[1] == "key_frame" and len(w) >= 5:
+                    key_frames[w[2]] = dict(zip(w[3::2], [float(v) for v in w[4::2]]))
+                elif w[1] == "key_frame_samples":
+                    pass
                 elif w[1] == "idle_thread":
                     if float(w[7]) > 0:
                         threads.setdefault((w[4], w[5]), []).append(float(w[7]))
@@ -336,6 +342,33 @@ def main():
             row("tick rate: the main thread's sleep calls (perf tracepoint count)", "%.0f /s" % ticks,
                 "its voluntary context switches", "%.0f /s" % switches, "%.3f" % (ticks / switches),
                 "≥ 990 /s", yes(ticks >= 990))
+    # Key -> frame through the X server: XTest key sent -> first DAMAGE of the
+    # window, the game's beside a bare Xlib window's in the same server.
+    game_keys, floor_keys = key_frames.get("game"), key_frames.get("floor")
+    if game_keys and floor_keys and game_keys["keys"] > 0 and floor_keys["keys"] > 0:
+        def spread(k):
+            return "%s (p90 %s, max %s)" % (fmt_ms(k["median_ms"]), fmt_ms(k["p90_ms"]), fmt_ms(k["max_ms"]))
+        floor_what = ("a bare Xlib window of the same size, same server: a 20-row band of new pixels per key "
+                      "(XShmPutImage + XSync)")
+        row("accepted key → frame through X: real game on the title, Xvfb, XTest key → first DAMAGE of its window "
+            "(%d keys, median)" % game_keys["keys"], spread(game_keys), floor_what, spread(floor_keys),
+            "%.2f (+%s)" % (game_keys["median_ms"] / max(floor_keys["median_ms"], 0.001),
+                            fmt_ms(game_keys["median_ms"] - floor_keys["median_ms"])),
+            "median ≤ floor + 1 ms", yes(game_keys["keys"] > game_keys["lost"] and
+                                        game_keys["median_ms"] <= floor_keys["median_ms"] + 1))
+        def lost(k):
+            text = "%d of %d" % (k["lost"], k["keys"])
+            if k.get("asked", k["keys"]) > k["keys"]:
+                text += " (%d more not sent: the window stopped answering or the run's deadline passed)" % (k["asked"] - k["keys"])
+            if k.get("restless", 0) > 0:
+                text += " (%d sent before the picture settled)" % k["restless"]
+            return text
+        row("keys lost through X: no change of the game's window within 1 s of the key", lost(game_keys),
+            "the same for the bare Xlib window", lost(floor_keys), "—", "none lost",
+            yes(all(k["lost"] == 0 and k.get("asked", k["keys"]) == k["keys"] for k in (game_keys, floor_keys))))
+    elif "error" in key_frames or x.get("key_frame_failed"):
+        row("accepted key → frame through X (real game on the title, Xvfb)", "not run (%s)" %
+            key_frames.get("error", "bench/key_to_frame failed"), "", "", "", "median ≤ floor + 1 ms", "**no**")
     if "title_hwm_kib" in x:
         title_mb = int(x["title_hwm_kib"]) / 1024
         row("VmHWM of the real game on the title (music playing)", "%d kB" % int(x["title_hwm_kib"]),

@@ -19,6 +19,7 @@ TAVINE_TEST_PACKAGES=(
   clang libgtest-dev libgmock-dev libbenchmark-dev
   lintian appstream desktop-file-utils file
   xvfb xdotool x11-utils x11-apps openbox xfwm4
+  libxtst-dev libxdamage-dev
   ibus ibus-mozc dbus
 )
 # ... and what the Windows build adds: the cross-compiler and its zlib,
