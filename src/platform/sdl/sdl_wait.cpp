@@ -11,8 +11,11 @@
 // something else talked to the server (a present waits for the server's
 // reply, and events that come with it wait in Xlib's queue: sdlPumpSoon), or
 // when the last pump is SDL_PUMP_AT_LEAST_MS old. The
-// watcher costs nothing while nothing comes, and a key is pumped on the
-// first tick after it arrives, as before. Without X11 (Wayland) SDL is
+// watcher costs nothing while nothing comes. On Linux it also ends the
+// loop's sleep at once (the sleep is a wait on a futex with the deadline as
+// its timeout, as cheap as the plain sleep), so a key is pumped as soon as it
+// arrives, not at the end of the millisecond, as the Windows build wakes for
+// its messages; elsewhere on the first tick after it. Without X11 (Wayland) SDL is
 // pumped on every tick. SDL's own queue is looked at when a pump or anyone
 // else has pushed an event onto it (an event watch tells).
 #include "platform/sdl/sdl_window_state.h"
@@ -33,6 +36,11 @@
 #if defined(TAVINE_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #define TAVINE_WAIT_ON_X11 1
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#define TAVINE_WAKE_ON_INPUT 1
+#endif
 #endif
 
 namespace sdl_backend {
@@ -86,6 +94,38 @@ struct Watcher {
 // running.
 Watcher& watcher = *new Watcher;
 
+#ifdef TAVINE_WAKE_ON_INPUT
+// The loop's sleep waits on this word: lowered before each sleep, raised by
+// the watcher when the server sends something.
+std::atomic<int32_t> wakeWord{0};
+static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t) && std::atomic<int32_t>::is_always_lock_free,
+              "a futex is a plain 32-bit word");
+
+void wakeSleeper() {
+    wakeWord.store(1, std::memory_order_release);
+    syscall(SYS_futex, reinterpret_cast<int32_t*>(&wakeWord), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// Sleeps to `until` (CLOCK_MONOTONIC) unless the watcher raises the word
+// first; true when it slept (or was woken), false when futexes are refused.
+bool sleepUnlessWoken(const timespec& until) {
+    wakeWord.store(0, std::memory_order_seq_cst);
+    if (watcher.readable.load(std::memory_order_acquire)) {
+        return true; // came while this tick ran: the next tick pumps it now
+    }
+    for (;;) {
+        long r = syscall(SYS_futex, reinterpret_cast<int32_t*>(&wakeWord), FUTEX_WAIT_BITSET_PRIVATE, 0, &until,
+                         nullptr, FUTEX_BITSET_MATCH_ANY);
+        if (r == 0 || errno == ETIMEDOUT || errno == EAGAIN) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+#endif
+
 void watch(int connection) {
     for (;;) {
         uint64_t seen = 0;
@@ -106,6 +146,9 @@ void watch(int connection) {
         }
         // Up until a pump has read what came; then the socket is watched again.
         watcher.readable.store(true, std::memory_order_release);
+#ifdef TAVINE_WAKE_ON_INPUT
+        wakeSleeper();
+#endif
         std::unique_lock<std::mutex> guard(watcher.lock);
         watcher.resumed.wait(guard, [seen] { return watcher.generation != seen || watcher.stop; });
     }
@@ -188,6 +231,11 @@ void sdlWaitTick(uint32_t milliseconds) {
     timespec until{};
     until.tv_sec = static_cast<time_t>(deadline / NANOSECONDS);
     until.tv_nsec = static_cast<long>(deadline % NANOSECONDS);
+#ifdef TAVINE_WAKE_ON_INPUT
+    if (watcher.running.load(std::memory_order_acquire) && sleepUnlessWoken(until)) {
+        return;
+    }
+#endif
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
