@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -301,6 +302,57 @@ TEST_F(SdlWindow, KeyPressesTypeTheLayoutsCharacters) {
     }
     EXPECT_EQ(typed, (std::vector<int32_t>{'k', '!', 'A', '-', '/'}));
 }
+
+#if defined(__linux__)
+// A key that comes while the loop sleeps ends the sleep, as a message ends
+// the Windows build's: the key is taken when it arrives, not when the sleep
+// would have ended. The key comes from another client of the server, sent
+// while the loop is asleep in a sleep far longer than any wait for it.
+TEST_F(SdlWindow, AKeyFromTheServerEndsTheSleep) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 4096 && window == nullptr; ++id) {
+        window = SDL_GetWindowFromID(id);
+    }
+    ASSERT_NE(window, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    if (info.subsystem != SDL_SYSWM_X11) {
+        GTEST_SKIP() << "not an X11 window";
+    }
+    settle();
+    received.clear();
+    const Window target = info.info.x11.window;
+    // Opened and closed here: the sender thread only sends through it.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    std::thread sender([target, other] {
+        SDL_Delay(100); // the loop is asleep by now, or soon
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.display = other;
+        event.xkey.window = target;
+        event.xkey.root = DefaultRootWindow(other);
+        event.xkey.same_screen = 1;
+        event.xkey.keycode = XKeysymToKeycode(other, XK_k);
+        XSendEvent(other, target, 0, KeyPressMask, &event);
+        XFlush(other);
+    });
+    // Each sleep would last 20 s; something else the server sends may end
+    // one early, so the loop sleeps again until the key is in.
+    const uint32_t start = platformMilliseconds();
+    while (receivedOf(PLATFORM_EVENT_CHARACTER).empty() && platformMilliseconds() - start < 60000) {
+        platformSleep(20000);
+        drain();
+    }
+    const uint32_t took = platformMilliseconds() - start;
+    sender.join();
+    XCloseDisplay(other);
+    ASSERT_FALSE(receivedOf(PLATFORM_EVENT_CHARACTER).empty());
+    EXPECT_EQ(receivedOf(PLATFORM_EVENT_CHARACTER)[0].character, 'k');
+    EXPECT_LT(took, 20000u) << "the key waited for the end of the sleep";
+}
+#endif
 #endif
 
 TEST_F(SdlWindow, TimerComesDueOncePerIdWhateverTheDelay) {
