@@ -183,12 +183,16 @@ for round in $(seq "$idle_rounds"); do
   thread_times | sort >"$work/before"
   t0="$(now_ns)"
   # The frame loop's sleeps on the main thread, counted by the kernel's
-  # tracepoints while the time passes (no tracing stop per call).
+  # tracepoints while the time passes (no tracing stop per call). On Linux
+  # the loop sleeps in a futex wait to its deadline (op 137:
+  # FUTEX_WAIT_BITSET_PRIVATE, which the display watcher can end early);
+  # elsewhere in clock_nanosleep.
   sleeps=""
   if [[ "$have_perf" -eq 1 ]]; then
-    perf stat -x, -e syscalls:sys_enter_clock_nanosleep,syscalls:sys_enter_nanosleep,syscalls:sys_enter_ppoll,syscalls:sys_enter_recvmsg \
+    perf stat -x, -e syscalls:sys_enter_futex --filter 'op == 137' \
+      -e syscalls:sys_enter_clock_nanosleep,syscalls:sys_enter_nanosleep,syscalls:sys_enter_ppoll,syscalls:sys_enter_recvmsg \
       -t "$game_pid" -o "$work/perf.txt" -- sleep "$idle_seconds" >/dev/null 2>&1
-    sleeps="$(awk -F, '$3 ~ /nanosleep|ppoll/ {n += $1} END {print n + 0}' "$work/perf.txt")"
+    sleeps="$(awk -F, '$3 ~ /nanosleep|ppoll|futex/ {n += $1} END {print n + 0}' "$work/perf.txt")"
     # The X socket's reads: what pumping SDL costs while nothing comes.
     echo "x: idle_syscalls round $round $(awk -F, '$3 ~ /sys_enter/ {sub(/syscalls:sys_enter_/, "", $3); printf "%s %s ", $3, $1}' "$work/perf.txt")"
   else

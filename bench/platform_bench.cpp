@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #if defined(TAVINE_BENCH_X11)
@@ -107,7 +108,13 @@ BENCHMARK(presentChangedLine)->Unit(benchmark::kMicrosecond);
 void putImageReference(benchmark::State& state) {
     const int first = static_cast<int>(state.range(0));
     const int rows = static_cast<int>(state.range(1)) - first;
+    // A busy Xvfb now and then refuses a connection made right after another
+    // closed; a few tries get one.
     Display* display = XOpenDisplay(nullptr);
+    for (int attempt = 0; display == nullptr && attempt < 50; ++attempt) {
+        usleep(10000);
+        display = XOpenDisplay(nullptr);
+    }
     if (display == nullptr || !XShmQueryExtension(display)) {
         state.SkipWithError("no X server with shared memory");
         if (display != nullptr) {

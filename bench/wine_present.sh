@@ -25,17 +25,24 @@ for round in $(seq "$rounds"); do
                        /^one changed line/ {printf "winpresent: round %d line_median_us %s line_p90_us %s\n", r, $5, $8}
                        /^unchanged/ {printf "winpresent: round %d same_median_us %s same_p90_us %s\n", r, $3, $6}'
 done
-# The floor, in the same server, medians of 5 repetitions (real time, in µs).
-SDL_AUDIODRIVER=dummy "$sdl_bench" --benchmark_filter='putImageReference' --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true --benchmark_out="$work/floor.json" --benchmark_out_format=json \
-  >/dev/null 2>&1 || { echo "winpresent: error the floor did not run"; exit 1; }
-python3 - "$work/floor.json" <<'FLOOR'
-import json, sys
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("aggregate_name") != "median":
-        continue
-    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b.get("time_unit", "ns")]
-    what = {"putImageReference/0/480": "floor_whole_us", "putImageReference/400/420": "floor_line_us"}.get(b["run_name"])
-    if what:
-        print("winpresent: %s %.1f" % (what, b["real_time"] * scale))
+# The floor, in the same server: 5 runs, the median of their times (real
+# time, in µs). Separate runs rather than the library's repetitions, whose
+# statistics abort when a busy machine makes the runs' iteration counts differ.
+for run in 1 2 3 4 5; do
+  SDL_AUDIODRIVER=dummy "$sdl_bench" --benchmark_filter='putImageReference' \
+    --benchmark_out="$work/floor$run.json" --benchmark_out_format=json >/dev/null 2>&1 ||
+    { echo "winpresent: error the floor did not run"; exit 1; }
+done
+python3 - "$work"/floor?.json <<'FLOOR'
+import json, statistics, sys
+times = {}
+for path in sys.argv[1:]:
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b.get("time_unit", "ns")]
+        times.setdefault(b["run_name"], []).append(b["real_time"] * scale)
+for name, what in (("putImageReference/0/480", "floor_whole_us"), ("putImageReference/400/420", "floor_line_us")):
+    if name in times:
+        print("winpresent: %s %.1f" % (what, statistics.median(times[name])))
 FLOOR
