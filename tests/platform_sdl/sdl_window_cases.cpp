@@ -253,14 +253,20 @@ TEST_F(SdlWindow, AltMakesSystemKeysAndSwallowsText) {
 }
 
 #ifdef TAVINE_TEST_X11
-// On X11 the characters come from the key presses through the keyboard
-// layout, past any input method: the layout's shifted characters, capitals,
-// and no character for a key held with Ctrl or Alt.
-TEST_F(SdlWindow, KeyPressesTypeTheLayoutsCharacters) {
+// The game's window: the one SDL window the fixture made.
+SDL_Window* gameWindow() {
     SDL_Window* window = nullptr;
     for (Uint32 id = 1; id < 4096 && window == nullptr; ++id) {
         window = SDL_GetWindowFromID(id);
     }
+    return window;
+}
+
+// On X11 the characters come from the key presses through the keyboard
+// layout, past any input method: the layout's shifted characters, capitals,
+// and no character for a key held with Ctrl or Alt.
+TEST_F(SdlWindow, KeyPressesTypeTheLayoutsCharacters) {
+    SDL_Window* window = gameWindow();
     ASSERT_NE(window, nullptr);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -309,10 +315,7 @@ TEST_F(SdlWindow, KeyPressesTypeTheLayoutsCharacters) {
 // would have ended. The key comes from another client of the server, sent
 // while the loop is asleep in a sleep far longer than any wait for it.
 TEST_F(SdlWindow, AKeyFromTheServerEndsTheSleep) {
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 4096 && window == nullptr; ++id) {
-        window = SDL_GetWindowFromID(id);
-    }
+    SDL_Window* window = gameWindow();
     ASSERT_NE(window, nullptr);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
