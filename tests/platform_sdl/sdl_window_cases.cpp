@@ -253,24 +253,23 @@ TEST_F(SdlWindow, AltMakesSystemKeysAndSwallowsText) {
 }
 
 #ifdef TAVINE_TEST_X11
-// The game's window: the one SDL window the fixture made.
-SDL_Window* gameWindow() {
+// What the window system says of the game's window (the one SDL window the
+// fixture made); false when there is no such window or SDL cannot say.
+bool gameWindowInfo(SDL_SysWMinfo* info) {
     SDL_Window* window = nullptr;
     for (Uint32 id = 1; id < 4096 && window == nullptr; ++id) {
         window = SDL_GetWindowFromID(id);
     }
-    return window;
+    SDL_VERSION(&info->version);
+    return window != nullptr && SDL_GetWindowWMInfo(window, info) == SDL_TRUE;
 }
 
 // On X11 the characters come from the key presses through the keyboard
 // layout, past any input method: the layout's shifted characters, capitals,
 // and no character for a key held with Ctrl or Alt.
 TEST_F(SdlWindow, KeyPressesTypeTheLayoutsCharacters) {
-    SDL_Window* window = gameWindow();
-    ASSERT_NE(window, nullptr);
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    ASSERT_TRUE(gameWindowInfo(&info));
     if (info.subsystem != SDL_SYSWM_X11) {
         GTEST_SKIP() << "not an X11 window";
     }
@@ -315,11 +314,8 @@ TEST_F(SdlWindow, KeyPressesTypeTheLayoutsCharacters) {
 // would have ended. The key comes from another client of the server, sent
 // while the loop is asleep in a sleep far longer than any wait for it.
 TEST_F(SdlWindow, AKeyFromTheServerEndsTheSleep) {
-    SDL_Window* window = gameWindow();
-    ASSERT_NE(window, nullptr);
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    ASSERT_TRUE(gameWindowInfo(&info));
     if (info.subsystem != SDL_SYSWM_X11) {
         GTEST_SKIP() << "not an X11 window";
     }
