@@ -136,6 +136,7 @@ while IFS='|' read -r args expected; do
   read -ra argv <<<"$args"
   out=$(env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$answer_home" "$root/bin/tavine" "${argv[@]}" 2>&1)
   rc=$?
+  # shellcheck disable=SC2053 # the expected answer is a pattern
   if [[ $rc -eq 0 && "$out" == $expected && ! -e "$answer_home" ]]; then
     pass "tavine $args answers and starts no game"
   else
