@@ -127,6 +127,51 @@ out=$(env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/not-a-folde
 rc=$?
 if [[ $rc -ne 0 && "$out" == *"cannot create the folder"* ]]; then pass "unusable HOME: plain message"; else fail "unusable HOME: rc $rc, '$out'"; fi
 
+# ---------------------------------------------------------------- launcher arguments
+# --help and --version are answered wherever they stand, as the game answers
+# them, and start no game: no player folder is made.
+version=$("$root/libexec/tavine/tavine" --version)
+answer_home="$work/answer-home"
+while IFS='|' read -r args expected; do
+  read -ra argv <<<"$args"
+  out=$(env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$answer_home" "$root/bin/tavine" "${argv[@]}" 2>&1)
+  rc=$?
+  # shellcheck disable=SC2053 # the expected answer is a pattern
+  if [[ $rc -eq 0 && "$out" == $expected && ! -e "$answer_home" ]]; then
+    pass "tavine $args answers and starts no game"
+  else
+    fail "tavine $args: rc $rc, '$out'$([[ -e "$answer_home" ]] && echo ', a player folder was made')"
+  fi
+done <<EOF
+--version|$version
+--fullscreen --version|$version
+-h|Usage: tavine*Any other argument is passed*
+story.txt --help|Usage: tavine*
+EOF
+
+# Any other argument goes on to the game, so a refusal is the launcher's own,
+# and on the desktop the box shows exactly its text (xmessage takes no "--"
+# as the end of its options and would show it). A stand-in xmessage, with no
+# zenity or kdialog before it, records what it is asked.
+stand_in="$work/stand-in-xmessage"
+mkdir -p "$stand_in"
+for tool in readlink dirname mkdir ln mv rm sed cat; do
+  ln -sf "$(command -v "$tool")" "$stand_in/$tool"
+done
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/xmessage-args.txt"\n' "$stand_in" >"$stand_in/xmessage"
+chmod 755 "$stand_in/xmessage"
+out=$(env -u HOME -u XDG_DATA_HOME -u WAYLAND_DISPLAY DISPLAY=:stand-in PATH="$stand_in" \
+  "$root/bin/tavine" --no-such-option 2>&1)
+rc=$?
+text="Tavine cannot start: HOME is not set to a folder, so there is nowhere to keep your progress"
+asked=$(cat "$stand_in/xmessage-args.txt" 2>/dev/null)
+if [[ $rc -eq 1 && "$out" == "tavine: HOME is not set"* && "$(tail -n 1 <<<"$asked")" == "$text" ]] &&
+  ! grep -qx -- "--" <<<"$asked"; then
+  pass "an unknown argument is passed on; xmessage shows exactly the refusal"
+else
+  fail "unknown argument with xmessage: rc $rc, '$out', xmessage asked: ${asked:-(nothing)}"
+fi
+
 # ---------------------------------------------------------------- X server
 start_xvfb || die "Xvfb did not start"
 export SDL_AUDIODRIVER=dummy
@@ -199,13 +244,15 @@ else
   fail "zenity: rc $rc, '$out', asked: $(cat "$fake/zenity-args.txt" 2>/dev/null)"
 fi
 
-# run_game NAME LAUNCHER WAIT_FOR_FILE: starts the launcher with the player
-# environment set by the caller, waits for the game's window (and the file,
-# if named), then ends the game with SIGTERM and checks exit code 0.
+# run_game NAME LAUNCHER WAIT_FOR_FILE [ARG...]: starts the launcher with the
+# arguments and the player environment set by the caller, waits for the
+# game's window (and the file, if named), then ends the game with SIGTERM and
+# checks exit code 0.
 run_game() {
   local name=$1 launcher=$2 wait_file=$3
+  shift 3
   x_game_log="$work/game-$name"
-  start_game "$work" "$launcher"
+  start_game "$work" "$launcher" "$@"
   local wid=""
   wait_for_window --all --pid "$game_pid" --name Tavine
   pass "$name: window $(xdotool getwindowname "$wid")"
@@ -240,7 +287,13 @@ ln -s "$work/mods/wa" "$player/wa"
 echo "my notes" >"$player/notes.txt"
 
 export HOME="$home" XDG_DATA_HOME="relative/data"
-run_game first "$root/bin/tavine" "$player/sa"
+# An argument the game does not know: passed on, and the game says it ignores it.
+run_game first "$root/bin/tavine" "$player/sa" --no-such-option
+if grep -qF "tavine: arguments ignored" "$work/game-first.stderr.txt"; then
+  pass "first: the game got the launcher's argument and ignored it"
+else
+  fail "first: the game's standard error: $(cat "$work/game-first.stderr.txt")"
+fi
 all_links=1
 for member in ga ta type; do
   check_link "$player/$member" "$root/share/games/tavine/$member" || all_links=0
