@@ -169,8 +169,18 @@ std::string svg(const uint8_t* rgba, int32_t size) {
                 if (paths.find(colour) == paths.end()) {
                     order.push_back(colour);
                 }
-                paths[colour] += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(end - x) +
-                                 "v1h-" + std::to_string(end - x) + "z";
+                // Appended piece by piece: GCC 12 takes "M" + a number for an
+                // overlapping copy and warns (falsely) under the hardening flags.
+                std::string& path = paths[colour];
+                path += 'M';
+                path += std::to_string(x);
+                path += ' ';
+                path += std::to_string(y);
+                path += 'h';
+                path += std::to_string(end - x);
+                path += "v1h-";
+                path += std::to_string(end - x);
+                path += 'z';
             }
             x = end;
         }

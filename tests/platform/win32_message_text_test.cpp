@@ -25,7 +25,7 @@ TEST(Win32MessageText, TheFolderShowsAsWindowsNamesIt) {
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
     const std::wstring before = currentFolder();
     // 読み取り 専用, then é, 한 and 😀, which Shift-JIS does not have.
-    for (const std::wstring name : {std::wstring(L"\u8aad\u307f\u53d6\u308a \u5c02\u7528"),
+    for (const std::wstring& name : {std::wstring(L"\u8aad\u307f\u53d6\u308a \u5c02\u7528"),
                                     std::wstring(L"caf\u00e9 \ud55c \U0001F600")}) {
         const std::wstring folder = std::wstring(temp) + L"tavine-box " + name;
         CreateDirectoryW(folder.c_str(), nullptr);

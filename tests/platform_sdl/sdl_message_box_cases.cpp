@@ -46,7 +46,7 @@ private:
 
 TEST(SdlMessageText, TheFolderShowsAsThePlayerWroteIt) {
     // 読み取り 専用, then one name with characters outside Shift-JIS (é, 한, 😀).
-    for (const std::string name : {std::string("\xE8\xAA\xAD\xE3\x81\xBF\xE5\x8F\x96\xE3\x82\x8A "
+    for (const std::string& name : {std::string("\xE8\xAA\xAD\xE3\x81\xBF\xE5\x8F\x96\xE3\x82\x8A "
                                                "\xE5\xB0\x82\xE7\x94\xA8"),
                                    std::string("caf\xC3\xA9 \xED\x95\x9C \xF0\x9F\x98\x80")}) {
         InFolder folder(name);
