@@ -2,7 +2,9 @@
 // menu: one sub-menu holding the game's three settings menus, one level
 // deeper), with their Shift-JIS item texts, accelerator letters and commands.
 // The bar's fourth menu, 記録(&R), holds what the game keeps about the player
-// (the list RECORDS_ITEMS); it is on the bar only.
+// (the list RECORDS_ITEMS); the right-click menu does not have it. In full
+// screen, where the bar is gone, it comes as a pop-up of its own,
+// "RECORDSPOPUP": the bar's very item, so both say the same.
 
 #include "shell/menus.h"
 #include "shell/resources.h"
@@ -58,6 +60,8 @@ const PlatformMenuItem POPUP_ITEMS[] = {
 
 const PlatformMenu MYPOPUP = {POPUP_ITEMS, 1};
 
+const PlatformMenu RECORDSPOPUP = {&BAR_ITEMS[SETTINGS_MENU_COUNT], 1};
+
 } // namespace
 
 const PlatformMenu* resourceMenu(const char* name) {
@@ -69,6 +73,9 @@ const PlatformMenu* resourceMenu(const char* name) {
     }
     if (std::strcmp(name, "MYPOPUP") == 0) {
         return &MYPOPUP;
+    }
+    if (std::strcmp(name, "RECORDSPOPUP") == 0) {
+        return &RECORDSPOPUP;
     }
     return nullptr;
 }

@@ -1,7 +1,8 @@
 // The menu bar and the right-click pop-up: the credit, the fight records, the two option
 // switches, the difficulty, full screen and quitting. The check marks on both
 // menus always show the settings as they are; full screen and the windowed
-// layout are switched through the platform, which may refuse.
+// layout are switched through the platform, which may refuse. In full screen
+// the bar's 記録 menu opens with its Alt letter as a pop-up of its own.
 
 #include "shell/menus.h"
 
@@ -12,6 +13,8 @@
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/window.h"
+
+#include <cstring>
 
 namespace {
 
@@ -126,6 +129,26 @@ void menuShowPopup(int32_t x, int32_t y) {
     checked[count++] = difficultyItem;
     // The pop-up shows the three sub-menus of its one top-level item.
     platformTrackPopupMenu(&popup->items[0], checked, count, x, y);
+}
+
+int menuFullScreenKey(int32_t key) {
+    if (fullScreen != 1) {
+        return 0;
+    }
+    const PlatformMenu* records = resourceMenu("RECORDSPOPUP");
+    if (records == nullptr || records->count < 1 || records->items[0].text == nullptr) {
+        return 0;
+    }
+    // The letter the bar underlines in 記録(&R).
+    const char* amp = std::strchr(records->items[0].text, '&');
+    const char letter = amp != nullptr ? static_cast<char>(amp[1] | 0x20) : 0;
+    if (letter < 'a' || letter > 'z' || key != PLATFORM_KEY_LETTER_A + (letter - 'a')) {
+        return 0;
+    }
+    // At the picture's top left corner, where the bar's menus drop from in a
+    // window. Its entries carry no marks.
+    platformTrackPopupMenu(&records->items[0], nullptr, 0, 0, 0);
+    return 1;
 }
 
 void toggleFullScreen() {

@@ -22,6 +22,11 @@ void menuInitialChecks();
 int menuCommand(int32_t command);
 // The pop-up at (x, y) in game-area coordinates, with marks for the current settings.
 void menuShowPopup(int32_t x, int32_t y);
+// A key pressed with Alt (a PlatformKey). In full screen the bar is gone, and
+// the letter of its 記録 menu opens that menu as a pop-up at the picture's top
+// left corner: 1 when it did (the pop-up has closed again), 0 for any other
+// key and whenever the game is windowed (the bar then takes the letter).
+int menuFullScreenKey(int32_t key);
 
 void toggleFullScreen();
 // 1 when the game is now full screen; 0 when the platform refused (the failure

@@ -1,6 +1,6 @@
 #pragma once
 // What the shell takes from the program's own resources, by name, the way a
-// program loads its menus and icon: the two menus, the window icon, the window
+// program loads its menus and icon: the menus, the window icon, the window
 // class name and the title. The data itself lives in resources/.
 
 #include "platform/platform.h"
@@ -10,9 +10,10 @@
 constexpr int32_t RESOURCE_ICON_ID = 200;
 constexpr int32_t RESOURCE_ICON_SIZE = 32;
 
-// "MENU_NAME" (the menu bar: the three settings menus and 記録) or "MYPOPUP"
+// "MENU_NAME" (the menu bar: the three settings menus and 記録), "MYPOPUP"
 // (the right-click menu, one top-level sub-menu holding the three settings
-// menus); null for any other name.
+// menus) or "RECORDSPOPUP" (one top-level sub-menu, the bar's 記録, for full
+// screen); null for any other name.
 const PlatformMenu* resourceMenu(const char* name);
 // Icon 200: 32 x 32 pixels, RGBA, rows top-down; null for any other number.
 const uint8_t* resourceIcon(int32_t id);

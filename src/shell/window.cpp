@@ -2,7 +2,8 @@
 // fetches one event at a time and ticks the scene flow after each, and when
 // nothing waits it ticks once and sleeps a millisecond. The window procedure
 // latches keys, paints the current screen, steps the wipe on timer events and
-// hands menu commands, the pop-up and Alt+Enter to the menus.
+// hands menu commands, the pop-up, Alt+Enter and (in full screen) Alt with
+// the 記録 menu's letter to the menus.
 
 #include "shell/window.h"
 
@@ -78,6 +79,9 @@ int shellWindowProc(const PlatformEvent& event) {
         }
         if (altHeld == 1 && event.key == PLATFORM_KEY_RETURN) {
             toggleFullScreen();
+            return 1;
+        }
+        if (altHeld == 1 && menuFullScreenKey(event.key) == 1) {
             return 1;
         }
         // Alt alone, Alt with a menu letter: the platform's menu handling.

@@ -2,7 +2,9 @@
 # The 記録 menu's 苦手なキー and 苦手特訓 in the real game: the weak-keys view
 # is drawn in the game's window from the records (a key shaded by its miss
 # rate, another page for the last ten fights), Escape gives the title back
-# unchanged, and 苦手特訓 starts a fight from the title.
+# unchanged, and 苦手特訓 starts a fight from the title. In full screen, where
+# the bar is gone, Alt+R opens 記録 as a pop-up at the picture's top left
+# corner, and its entries work there as from the bar.
 #
 #   weak_keys_e2e.sh TAVINE XWD_PROBE SHOT_DIR DATA_DIR [HELD_CLOCK]
 set -uo pipefail
@@ -46,7 +48,8 @@ unit all %82%A0 10 5
 end 7
 RECORDS
 
-start_xvfb || die "Xvfb did not start"
+# Room for full screen at twice the picture's size, crisp: 1280 x 960 at (0, 32).
+start_xvfb 1280x1024x24 || die "Xvfb did not start"
 [[ -n "$x_held_clock" ]] && hold_clock
 start_game "$work" SDL_AUDIODRIVER=dummy "$tavine"
 wait_for_window
@@ -113,6 +116,47 @@ if wait_for_screen after_view back_to_title; then
 else
   fail "after Escape the title differs in $(differs after_view title) pixels"
 fi
+
+# 記録 in full screen: Alt+R opens it as a pop-up of its own at the picture's
+# top left corner (the screen's (0, 32)), drawn at twice its size like the
+# rest; its K opens the weak-keys view there too. Then back to the window.
+xdotool key alt+Return
+full_screen() { [[ "$(geometry)" == "0 0 1280 1024" ]]; }
+wait_for full_screen || die "Alt+Enter did not fill the screen ($(geometry); $x_wait_why)"
+full_title() { [[ "$(colour_at_screen "$1" 1200 600)" == "$(colour_at title 600 284)" ]]; }
+colour_at_screen() { "$probe" "$work/$1.xwd" probe "$2" "$3"; }
+wait_for_screen full_title full_title || die "the title is not shown at twice its size ($x_wait_why)"
+xdotool key alt+r
+# The pop-up's panel: its ground beside each of its three entries, and around
+# their labels, with their ink.
+records_popup() {
+  local labels
+  labels="$("$probe" "$work/$1.xwd" stats 48 36 240 132)"
+  [[ "$("$probe" "$work/$1.xwd" probe 12 58 12 102 12 146 | sort -u)" == "250 250 250" ]] &&
+    [[ "$labels" == *" 250 250 250 "* ]] && ((${labels%% *} >= 3))
+}
+if wait_for_screen full_popup records_popup; then
+  pass "in full screen Alt+R opens 記録 as a pop-up at the picture's top left corner"
+else
+  die "Alt+R opened no pop-up in full screen (beside its entries: $("$probe" "$work/full_popup.xwd" probe 12 58 12 102 12 146 | tr '\n' ' '); $x_wait_why)"
+fi
+uneven="$("$probe" "$work/full_popup.xwd" blocks 2 0 32 320 136 | cut -d' ' -f1)"
+[[ "$uneven" == "0" ]] && pass "the pop-up is drawn crisply at twice its size" ||
+  fail "$uneven 2 x 2 blocks of the pop-up are not one colour"
+"$probe" "$work/full_popup.xwd" png "$shots/full_screen_records_popup.png" 0 32 400 200
+xdotool key k
+full_view() { [[ "$(colour_at_screen "$1" 1200 632)" == "236 232 222" ]]; }
+if wait_for_screen full_weak_keys full_view; then
+  pass "its 苦手なキー opens the weak-keys view in full screen"
+else
+  fail "no weak-keys view in full screen (at 1200,632: $(colour_at_screen full_weak_keys 1200 632))"
+fi
+xdotool key Escape
+wait_for_screen full_title_again full_title || die "Escape did not bring the title back in full screen ($x_wait_why)"
+xdotool key alt+Return
+windowed() { [[ "$(geometry)" == "$wx $wy $ww $wh" ]]; }
+wait_for windowed || die "Alt+Enter did not bring the window back ($(geometry); $x_wait_why)"
+wait_for_screen windowed_title back_to_title || die "the title did not come back in the window ($x_wait_why)"
 
 # 記録 → 苦手特訓: a fight starts from the title.
 xdotool key alt+r

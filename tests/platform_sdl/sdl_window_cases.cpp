@@ -655,6 +655,64 @@ TEST_F(SdlWindow, CtrlPlusAndMinusStepTheWindowScaleAndClicksFollowIt) {
     EXPECT_EQ(receivedOf(PLATFORM_EVENT_CHARACTER)[0].character, '-');
 }
 
+#ifdef TAVINE_TEST_X11
+// Ctrl with + from a window the player has dragged to a size of their own:
+// the next whole step when the display has room for it, else nothing, never
+// a step smaller; Ctrl with - from there, the step below. The sizes are the
+// X server's, asked after the key has been handled.
+TEST_F(SdlWindow, CtrlPlusNeverShrinksADraggedWindow) {
+    SDL_SysWMinfo info;
+    ASSERT_TRUE(gameWindowInfo(&info));
+    if (info.subsystem != SDL_SYSWM_X11) {
+        GTEST_SKIP() << "not an X11 window";
+    }
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(sdlWindow(), &top, &left, &bottom, &right);
+    const int roomWidth = usable.w - left - right;
+    const int roomHeight = usable.h - top - bottom;
+    if (roomWidth < 1280 || roomHeight < 1020 || roomWidth >= 3 * 640 || roomHeight >= 3 * 502) {
+        GTEST_SKIP() << "the cases are for a display with room for the second step and not the third";
+    }
+    Display* display = info.info.x11.display;
+    auto serverSize = [&] {
+        XSync(display, 0);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, info.info.x11.window, &attributes);
+        return std::pair{attributes.width, attributes.height};
+    };
+    const struct {
+        const char* what;
+        int width, height; // as dragged
+        SDL_Keycode key;
+        const char* text;
+        std::pair<int, int> expected;
+    } cases[] = {
+        {"between the first two steps, +", 900, 800, SDLK_EQUALS, "=", {1280, 1004}},
+        {"past the second step with no room for the third, +", 1280, 1020, SDLK_EQUALS, "=", {1280, 1020}},
+        {"past the second step, keypad +", 1280, 1020, SDLK_KP_PLUS, "+", {1280, 1020}},
+        {"past the second step, -", 1280, 1020, SDLK_MINUS, "-", {640, 502}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_SetWindowSize(sdlWindow(), c.width, c.height);
+        for (int i = 0; i < 400 && serverSize() != std::pair{c.width, c.height}; ++i) {
+            drain();
+            SDL_Delay(5);
+        }
+        ASSERT_EQ(serverSize(), (std::pair{c.width, c.height}));
+        drain();
+        pushKey(c.key, true, KMOD_LCTRL);
+        pushText(c.text);
+        pushKey(c.key, false, KMOD_LCTRL);
+        drain();
+        EXPECT_EQ(serverSize(), c.expected);
+    }
+    EXPECT_TRUE(receivedOf(PLATFORM_EVENT_CHARACTER).empty());
+}
+#endif
+
 TEST_F(SdlWindow, SecondSignalBeforeTheFirstIsSeenEndsTheProcess) {
     pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -258,6 +258,61 @@ TEST_F(MenusTest, RecordsItemShowsEveryOpponentWithItsTrend) {
     EXPECT_EQ(readBytesFromFile("records-damaged.txt"), "tavine records 1\nbest\n");
 }
 
+// In full screen the bar is gone, and with it 記録: Alt with its letter opens
+// it as a pop-up of its own, whose choice does what the bar's does. In a
+// window the letter stays the bar's, and the right button's pop-up keeps
+// exactly the three settings menus either way.
+TEST_F(MenusTest, InFullScreenAltRTracksTheRecordsMenuAsAPopupOfItsOwn) {
+    TempDir dir;
+    const PlatformEvent altDown = event(PLATFORM_EVENT_SYSTEM_KEY_DOWN, PLATFORM_KEY_ALT);
+    const PlatformEvent altUp = event(PLATFORM_EVENT_SYSTEM_KEY_UP, PLATFORM_KEY_ALT);
+    auto letter = [](char c) { return event(PLATFORM_EVENT_SYSTEM_KEY_DOWN, PLATFORM_KEY_LETTER_A + (c - 'a')); };
+
+    shellWindowProc(altDown);
+    EXPECT_EQ(shellWindowProc(letter('r')), 0); // the bar opens it, as ever
+    shellWindowProc(altUp);
+    EXPECT_TRUE(headlessPopups().empty());
+
+    ASSERT_EQ(menuCommand(IDM_FULLSCREEN), 1);
+    ASSERT_EQ(platformMenuBarAttached(), 0);
+    shellWindowProc(altDown);
+    headlessPopupChooses(IDM_RECORDS);
+    EXPECT_EQ(shellWindowProc(letter('r')), 1);
+    ASSERT_EQ(headlessPopups().size(), 1u);
+    const HeadlessPopup& popup = headlessPopups()[0];
+    ASSERT_NE(popup.menu, nullptr);
+    std::vector<std::pair<std::string, int32_t>> entries;
+    for (int32_t i = 0; i < popup.menu->childCount; ++i) {
+        const PlatformMenuItem& item = popup.menu->children[i];
+        EXPECT_EQ(item.children, nullptr);
+        entries.push_back({fromCp932(item.text), item.command});
+    }
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, int32_t>>{
+                           {"対戦の記録(&R)", IDM_RECORDS}, {"苦手なキー(&K)", IDM_WEAK_KEYS}, {"苦手特訓(&T)", IDM_DRILL}}));
+    EXPECT_TRUE(popup.checked.empty());
+    EXPECT_EQ(popup.x, 0);
+    EXPECT_EQ(popup.y, 0);
+    // The choice arrives as the bar's command would.
+    pump();
+    ASSERT_EQ(headlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(fromCp932(headlessMessageBoxes()[0].caption), "記録");
+    // The settings menus' letters open nothing: they are on the right button.
+    for (char other : {'m', 'a', 'd', 'k'}) {
+        EXPECT_EQ(shellWindowProc(letter(other)), 0) << other;
+    }
+    shellWindowProc(altUp);
+    EXPECT_EQ(headlessPopups().size(), 1u);
+    popupMarks();
+    EXPECT_EQ(headlessPopups().back().menu, &resourceMenu("MYPOPUP")->items[0]);
+
+    // Back in the window the letter is the bar's again.
+    shellWindowProc(altDown);
+    shellWindowProc(event(PLATFORM_EVENT_SYSTEM_KEY_DOWN, PLATFORM_KEY_RETURN));
+    ASSERT_EQ(fullScreenOn(), 0);
+    EXPECT_EQ(shellWindowProc(letter('r')), 0);
+    EXPECT_EQ(headlessPopups().size(), 2u);
+}
+
 TEST_F(MenusTest, TimersStepTheWipeWhileTheCreditIsOpen) {
     Surface* source = surfaceCreate(640, 480);
     surfaceFillRect(source, 0, 0, 640, 480, 200, 0, 0);

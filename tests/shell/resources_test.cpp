@@ -98,6 +98,13 @@ TEST(ResourcesTest, PopupHoldsTheThreeSettingsMenusOneLevelDeeper) {
     expectItems(popup->items, popup->count, {{"ダミー", 0, SETTINGS}});
 }
 
+// Full screen's pop-up for the bar's own menu: that very menu, one level deeper.
+TEST(ResourcesTest, RecordsPopupHoldsTheBarsRecordsMenu) {
+    const PlatformMenu* popup = resourceMenu("RECORDSPOPUP");
+    ASSERT_NE(popup, nullptr);
+    expectItems(popup->items, popup->count, {barMenus().back()});
+}
+
 TEST(ResourcesTest, UnknownNamesGiveNothing) {
     EXPECT_EQ(resourceMenu("menu_name"), nullptr);
     EXPECT_EQ(resourceMenu(""), nullptr);

@@ -197,6 +197,33 @@ async function playFirstChapter(page) {
     }, null, 10000).catch(() => null);
     check(full !== null && full.rendering === (Number.isInteger(full.fit) ? 'pixelated' : 'auto'),
       'Alt+Enter fills the screen without the bar, keeping the shape (' + JSON.stringify(full) + ')');
+    // Without the bar, Alt+R opens 記録 as a pop-up at the picture's top left
+    // corner; its R shows the records as from the bar.
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('r');
+    await page.keyboard.up('Alt');
+    const recordsMenu = await waitFor(page, 'the 記録 pop-up', () => {
+      const m = tavineTest.modal();
+      const list = document.querySelector('.menu');
+      if (!m || m.kind !== 'popup' || !list) return null;
+      const at = list.getBoundingClientRect();
+      const picture = document.getElementById('screen').getBoundingClientRect();
+      const top = document.elementFromPoint(at.left + at.width / 2, at.top + at.height / 2);
+      return { text: list.textContent, dx: Math.round(at.left - picture.left), dy: Math.round(at.top - picture.top),
+        shown: !!(top && top.closest('.menu')) };
+    }, null, 10000).catch(() => null);
+    await page.screenshot({ path: path.join(output, 'full_screen_records.png') });
+    check(recordsMenu !== null && recordsMenu.text.includes('対戦の記録(R)') && recordsMenu.text.includes('苦手特訓(T)') &&
+      Math.abs(recordsMenu.dx) <= 2 && Math.abs(recordsMenu.dy) <= 2 && recordsMenu.shown,
+      'in full screen Alt+R opens 記録 at the picture\'s top left corner (' + JSON.stringify(recordsMenu) + ')');
+    await page.keyboard.press('r');
+    const recordsTold = await waitFor(page, 'the records', () => {
+      const m = tavineTest.modal();
+      return m && m.kind === 'dialog' ? m.text : null;
+    }, null, 10000).catch(() => null);
+    check(recordsTold !== null && recordsTold.includes('記録'), 'its R shows the records (' + recordsTold + ')');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the records to close', () => !tavineTest.modal(), null, 10000);
     await altEnter();
     const windowed = await waitFor(page, 'the window again', () => !document.fullscreenElement &&
       !document.getElementById('menubar').hidden, null, 10000).catch(() => false);

@@ -353,6 +353,28 @@ popup_gone() { ! popup_at; }
 until_true "Escape did not close the right button's menu" popup_gone
 xdotool key --window "$wid" alt+Return 2>/dev/null
 until_true "Alt+Enter did not bring the window back" opening
+# Dragged past the largest step that fits (1280 x 960), Ctrl++ leaves the
+# window so; in full screen Alt+R opens 記録 at the picture's top left (60, 70).
+xdotool windowsize "$wid" 1300 $((1000 + bar)) 2>/dev/null
+dragged() { window_size && ((ww == 1300 && wh - bar == 1000)); }
+until_true "the window did not take the size it was dragged to" dragged
+xdotool key --window "$wid" ctrl+equal alt+Return 2>/dev/null
+until_true "Alt+Enter did not fill the screen after Ctrl++" full
+before_menu="$(shown_windows)"
+xdotool key --window "$wid" alt+r 2>/dev/null
+records_at() {
+  local id x y
+  for id in $(comm -13 <(echo "$before_menu") <(shown_windows)); do
+    read -r x y < <(xwininfo -id "$id" 2>/dev/null | awk '/Map State: IsViewable/ {v=1} /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {if (v) print x, y}')
+    [[ -n "$x" ]] && ((x >= 56 && x <= 64 && y >= 66 && y <= 74)) && return 0
+  done
+  return 1
+}
+until_true "Alt+R did not open 記録 at the picture's top left corner in full screen" records_at
+xdotool key Escape 2>/dev/null
+xdotool key --window "$wid" alt+Return 2>/dev/null
+until_true "Ctrl++ changed the size of a window dragged past the largest step that fits" dragged
+log "ok: Ctrl++ leaves a window dragged past the largest step as it is; in full screen Alt+R opens 記録 at the picture's corner"
 wineboot --end-session </dev/null >/dev/null 2>&1 &
 pid=$game_pid
 game_pid=""

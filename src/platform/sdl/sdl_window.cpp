@@ -2,6 +2,7 @@
 // menu bar's state (what is attached, which items are checked).
 #include "platform/common/text_codec.h"
 #include "platform/common/text_raster.h"
+#include "platform/common/window_steps.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -44,15 +45,7 @@ void sdlStepWindowScale(int32_t step) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(state.window, &width, &height);
-    int32_t current = std::max(1, std::min(width / SDL_CANVAS_WIDTH, height / SDL_CANVAS_HEIGHT));
-    bool exact = width == current * SDL_CANVAS_WIDTH || height == current * SDL_CANVAS_HEIGHT;
-    int32_t wanted = 1;
-    if (step > 0) {
-        wanted = current + 1;
-    } else if (step < 0) {
-        wanted = exact ? current - 1 : current; // from between two steps, to the lower one
-    }
-    // As large as fits the display's free area with the window's frame.
+    // The room is the display's free area less the window's frame.
     int display = SDL_GetWindowDisplayIndex(state.window);
     SDL_Rect usable{0, 0, 0, 0};
     int top = 0;
@@ -60,11 +53,19 @@ void sdlStepWindowScale(int32_t step) {
     int bottom = 0;
     int right = 0;
     SDL_GetWindowBordersSize(state.window, &top, &left, &bottom, &right);
-    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        int32_t most = std::min((usable.w - left - right) / SDL_CANVAS_WIDTH, (usable.h - top - bottom) / SDL_CANVAS_HEIGHT);
-        wanted = std::min(wanted, std::max(most, 1));
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        usable = SDL_Rect{0, 0, 0, 0};
     }
-    wanted = std::max(wanted, 1);
+    WindowStepSizes sizes{width, height, SDL_CANVAS_WIDTH, SDL_CANVAS_HEIGHT, 0, 0};
+    if (usable.w > 0 && usable.h > 0) {
+        sizes.roomWidth = usable.w - left - right;
+        sizes.roomHeight = usable.h - top - bottom;
+    }
+    // Ctrl+0: the first size again.
+    const int32_t wanted = step == 0 ? 1 : windowStepNext(sizes, step);
+    if (wanted < 1) {
+        return;
+    }
     int32_t newWidth = wanted * SDL_CANVAS_WIDTH;
     int32_t newHeight = wanted * SDL_CANVAS_HEIGHT;
     if (newWidth == width && newHeight == height) {

@@ -122,22 +122,22 @@ void platformTrackPopupMenu(const PlatformMenuItem* menu, const int32_t* checked
     for (int32_t i = 0; i < checkedCount && checked != nullptr; ++i) {
         CheckMenuItem(popup, static_cast<UINT>(checked[i]), MF_BYCOMMAND | MF_CHECKED);
     }
-    // Game coordinates to the screen, through the picture's place in the window.
     // Game coordinates are the picture's: where that point is in the window,
-    // scaled and centred as the picture is (in full screen too).
+    // scaled and centred as the picture is (in full screen too, where black
+    // borders lie around it), then on the screen.
     POINT at{x, y};
     int32_t cx = 0;
     int32_t cy = 0;
     if (win32GameToClient(x, y, &cx, &cy)) {
         at = POINT{cx, cy};
     }
-    if (state.fullScreen) {
-        RECT client;
-        GetClientRect(state.window, &client);
-        at.x = client.left + (client.right - client.left) * x / WIN32_GAME_WIDTH;
-        at.y = client.top + (client.bottom - client.top) * y / WIN32_GAME_HEIGHT;
-    }
     ClientToScreen(state.window, &at);
+    // A pop-up opened by a key with Alt (記録 in full screen): that key's
+    // character message is still queued, and the menu would take it as a
+    // press of its own letter and choose that entry at once.
+    MSG pending;
+    while (PeekMessageW(&pending, state.window, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE)) {
+    }
     win32EnterModal();
     SetForegroundWindow(state.window);
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,

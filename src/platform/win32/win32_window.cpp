@@ -8,6 +8,7 @@
 #include "platform/common/event_queue.h"
 #include "platform/common/icon_scale.h"
 #include "platform/common/row_compare.h"
+#include "platform/common/window_steps.h"
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_text_codec.h"
 
@@ -237,11 +238,12 @@ bool win32GameToClient(int32_t x, int32_t y, int32_t* cx, int32_t* cy) {
     return true;
 }
 
-// Ctrl with + or - makes the window a whole step larger or smaller (from
-// between two steps, - goes to the lower one), as on the other desktops;
-// Ctrl+0 gives back the size it opened at. Never larger than the monitor's
-// free area, and moved back onto it when it grows past an edge. Nothing in
-// full screen or while maximised.
+// Ctrl with + or - makes the window a whole step larger or smaller, as on
+// the other desktops (platform/common/window_steps: + only to a step that
+// fits the monitor's free area, - from between two steps to the lower one,
+// neither ever the other way); Ctrl+0 gives back the size it opened at, no
+// larger than the free area. Moved back onto the free area when it grows
+// past an edge. Nothing in full screen or while maximised.
 void win32StepWindowScale(int32_t step) {
     Win32State& state = win32State();
     if (state.window == nullptr || state.fullScreen || IsZoomed(state.window) || IsIconic(state.window)) {
@@ -251,25 +253,28 @@ void win32StepWindowScale(int32_t step) {
     GetClientRect(state.window, &client);
     const int32_t width = client.right;
     const int32_t height = client.bottom;
-    const int32_t current = std::max(1, std::min(width / WIN32_GAME_WIDTH, height / WIN32_GAME_HEIGHT));
-    const bool exact = width == current * WIN32_GAME_WIDTH || height == current * WIN32_GAME_HEIGHT;
-    SIZE wanted = openingClientSize(state.window);
-    if (step != 0) {
-        const int32_t factor = step > 0 ? current + 1 : (exact ? current - 1 : current);
-        wanted = SIZE{WIN32_GAME_WIDTH * std::max(factor, 1), WIN32_GAME_HEIGHT * std::max(factor, 1)};
-    }
     RECT windowRect;
     GetWindowRect(state.window, &windowRect);
     const int32_t frameWidth = (windowRect.right - windowRect.left) - width;
     const int32_t frameHeight = (windowRect.bottom - windowRect.top) - height;
+    WindowStepSizes sizes{width, height, WIN32_GAME_WIDTH, WIN32_GAME_HEIGHT, 0, 0};
     MONITORINFO info{};
     info.cbSize = sizeof info;
     HMONITOR monitor = MonitorFromWindow(state.window, MONITOR_DEFAULTTONEAREST);
     if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) {
-        const RECT& work = info.rcWork;
-        const int32_t most = std::max(1L, std::min((work.right - work.left - frameWidth) / WIN32_GAME_WIDTH,
-                                                   (work.bottom - work.top - frameHeight) / WIN32_GAME_HEIGHT));
-        if (wanted.cx > most * WIN32_GAME_WIDTH || wanted.cy > most * WIN32_GAME_HEIGHT) {
+        sizes.roomWidth = (info.rcWork.right - info.rcWork.left) - frameWidth;
+        sizes.roomHeight = (info.rcWork.bottom - info.rcWork.top) - frameHeight;
+    }
+    SIZE wanted = openingClientSize(state.window);
+    if (step != 0) {
+        const int32_t factor = windowStepNext(sizes, step);
+        if (factor < 1) {
+            return;
+        }
+        wanted = SIZE{WIN32_GAME_WIDTH * factor, WIN32_GAME_HEIGHT * factor};
+    } else {
+        const int32_t most = std::max(1, windowStepsFitting(sizes));
+        if (wanted.cx > int64_t(most) * WIN32_GAME_WIDTH || wanted.cy > int64_t(most) * WIN32_GAME_HEIGHT) {
             wanted = SIZE{most * WIN32_GAME_WIDTH, most * WIN32_GAME_HEIGHT};
         }
     }

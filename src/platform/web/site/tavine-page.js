@@ -167,7 +167,9 @@
       entries.push(entry);
       list.appendChild(row);
     });
-    document.body.appendChild(list);
+    // In full screen the browser shows only what lies in the element that
+    // fills the screen: a list outside it would be open but unseen.
+    (document.fullscreenElement || document.body).appendChild(list);
     // Kept on the screen.
     const box = list.getBoundingClientRect();
     if (box.right > window.innerWidth) list.style.left = Math.max(0, window.innerWidth - box.width) + 'px';
