@@ -41,6 +41,25 @@
 #       The whole screen into $work/NAME.xwd (remembered as the last look).
 #   wait_for_screen NAME TEST [ARGS...]
 #       grab NAME, then TEST NAME ARGS, until TEST holds (as wait_for).
+#   x_game_area X Y [W H]
+#       Where the game's picture lies on the screen (640 x 480 unless given),
+#       for wait_for_still; the whole screen until it is set.
+#   wait_for_still NAME TEST [ARGS...]
+#   wait_for_still_in "X Y W H" NAME TEST [ARGS...]
+#       The wait before a key: grab NAME until TEST NAME ARGS holds on two
+#       grabs in a row whose game area (or the rectangle, in the game's
+#       coordinates, for a screen where something moves by design: a winking
+#       portrait, a battle's time bar) is the same, and the game ran between
+#       them: its main thread slept x_still_sleeps times (100; each sleep of
+#       the frame loop ends a millisecond of its rhythm, so that is twice the
+#       wipe's 50 ms step after the first grab). A wipe's last band and the
+#       end of the wipe, when the game begins to take keys again, are one
+#       step apart: a picture that merely looks final while the game is
+#       starved of the CPU does not pass. Let TEST check the whole final
+#       picture, not a part a wipe completes early. Set x_still_sleeps=0 for
+#       a program that is not the SDL game's frame loop, or for a menu or box
+#       whose own loop waits without ticking; the sleeps are not counted when
+#       game_pid is unset or not readable.
 #   wait_for_window [SEARCH...]
 #       A window `xdotool search SEARCH` finds (default: --name Tavine) that
 #       is mapped; sets wid. Ends the script through its `die` otherwise.
@@ -194,6 +213,79 @@ x_grab_test() { # x_grab_test NAME TEST [ARGS...]
   grab "$name" && "$test" "$name" "$@"
 }
 wait_for_screen() { wait_for x_grab_test "$@"; }
+
+x_area=""
+x_game_area() { x_area="$1 $2 ${3:-640} ${4:-480}"; }
+
+# The voluntary context switches of the game's main thread: its sleeps
+# (empty when there is no game to look at).
+x_game_sleeps() {
+  [[ -n "${game_pid:-}" ]] || return 0
+  awk '$1 == "voluntary_ctxt_switches:" {print $2}' "/proc/$game_pid/task/$game_pid/status" 2>/dev/null
+}
+
+# x_same_picture A B [X Y W H]: the two dumps show the same pixels there
+# (the rectangle in screen coordinates; the whole screen without one).
+x_same_picture() {
+  local a=$1 b=$2
+  shift 2
+  if [[ $# -eq 4 && -n "$x_xwd_probe" ]]; then
+    [[ "$("$x_xwd_probe" "$a" diff "$b" "$@" 2>/dev/null | awk '{print $1}')" == 0 ]]
+  else
+    cmp -s "$a" "$b"
+  fi
+}
+
+x_still_sleeps=100
+x_still_rect=""
+x_still_seen=""  # the sleeps counted at the last grab that held TEST
+x_still_try() { # x_still_try NAME TEST [ARGS...]: one look of wait_for_still
+  local name=$1 test=$2 now
+  shift 2
+  local previous="$work/$name.still.xwd"
+  now=$(x_game_sleeps)
+  # The game has not run long enough since the last look that held.
+  if [[ -f "$previous" && "$x_still_sleeps" -gt 0 && -n "$now" && -n "$x_still_seen" ]] &&
+    ((now - x_still_seen < x_still_sleeps)); then
+    return 1
+  fi
+  grab "$name" || return 1
+  if ! "$test" "$name" "$@"; then
+    rm -f "$previous"
+    return 1
+  fi
+  local rect=()
+  if [[ -n "$x_area" ]]; then
+    local ax ay aw ah rx ry rw rh
+    read -r ax ay aw ah <<<"$x_area"
+    if [[ -n "$x_still_rect" ]]; then
+      read -r rx ry rw rh <<<"$x_still_rect"
+      rect=($((ax + rx)) $((ay + ry)) "$rw" "$rh")
+    else
+      rect=("$ax" "$ay" "$aw" "$ah")
+    fi
+  fi
+  if [[ -f "$previous" ]] && x_same_picture "$work/$name.xwd" "$previous" "${rect[@]}"; then
+    rm -f "$previous"
+    return 0
+  fi
+  cp "$work/$name.xwd" "$previous"
+  x_still_seen=$(x_game_sleeps)
+  return 1
+}
+wait_for_still() {
+  rm -f "$work/$1.still.xwd"
+  x_still_seen=""
+  wait_for x_still_try "$@"
+  local status=$?
+  x_still_rect=""
+  return "$status"
+}
+wait_for_still_in() {
+  x_still_rect=$1
+  shift
+  wait_for_still "$@"
+}
 
 x_window_ready() {
   wid="$(xdotool search "$@" 2>/dev/null | head -n 1)"
