@@ -242,7 +242,7 @@ read -r wx wy ww wh < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$N
 # stands still (the box's own loop takes the key, without the frame loop's ticks).
 drawn() { (($("$probe" "$work/$1.xwd" stats "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 8)); }
 x_game_area "$wx" "$wy" "$ww" "$wh"
-x_still_sleeps=0 wait_for_still unwritable_folder drawn || fail "unwritable_folder: no box drawn ($x_wait_why)"
+x_still_passes=0 wait_for_still unwritable_folder drawn || fail "unwritable_folder: no box drawn ($x_wait_why)"
 "$probe" "$work/unwritable_folder.xwd" png "$shots/unwritable_folder.png" "$wx" "$wy" "$ww" "$wh"
 if grep -qF "$readonly_dir" "$work/stderr.txt" && grep -q "will not be saved" "$work/stderr.txt"; then
   pass "unwritable_folder: standard error names the folder and says the progress will not be saved"

@@ -36,7 +36,7 @@ wait_for_window
 read -r wx wy ww wh < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                              /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
 x_game_area "$wx" $((wy + wh - 480))
-x_game_sleeps >/dev/null && [[ -n "$(x_game_sleeps)" ]] || die "the game's main thread cannot be looked at"
+[[ -n "$(x_game_runs)" ]] || die "the game's main thread cannot be looked at"
 
 # Any picture that stands: the logo, or the title after it.
 drawn() { [[ "$("$probe" "$work/$1.xwd" stats "$wx" $((wy + wh - 480)) 640 480 | awk '{print $1}')" -ge 2 ]]; }
@@ -45,9 +45,10 @@ pass "a running game's still picture passes the wait"
 
 # Stopped: the picture stays as it is, grab after grab.
 kill -STOP "$game_pid"
-tries=20 passed=0 same=0
+tries=40 passed=0 same=0
 rm -f "$work/stopped.still.xwd"
 x_still_seen=""
+x_still_since=""
 for _ in $(seq "$tries"); do
   x_still_try stopped drawn && passed=$((passed + 1))
   # A grab the same as the one the wait holds, which a wait on the picture
@@ -55,7 +56,9 @@ for _ in $(seq "$tries"); do
   grab look && [[ -f "$work/stopped.still.xwd" ]] && x_same_picture "$work/look.xwd" "$work/stopped.still.xwd" \
     "$wx" $((wy + wh - 480)) 640 480 && same=$((same + 1))
 done
-if [[ "$passed" -eq 0 && "$same" -gt 0 ]]; then
+# The looks outlast the time the picture has to stand: only the game's
+# running decides.
+if [[ "$passed" -eq 0 && "$same" -gt 0 && -n "$x_still_seen" ]]; then
   pass "a stopped game does not pass: $tries looks, $same of them the same picture as the one before, none passed"
 else
   fail "a stopped game passed the wait $passed times in $tries looks ($same showed the same picture)"

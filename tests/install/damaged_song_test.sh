@@ -66,7 +66,7 @@ box_drawn() {
   [[ -z "$x_xwd_probe" ]] && return 0
   (($("$x_xwd_probe" "$work/$1.xwd" stats "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 8))
 }
-x_still_sleeps=0 wait_for_still box box_drawn || die "no box in the game's window ($x_wait_why)"
+x_still_passes=0 wait_for_still box box_drawn || die "no box in the game's window ($x_wait_why)"
 close_box() {
   xdotool key --window "$wid" Return 2>/dev/null
   ! kill -0 "$game_pid" 2>/dev/null

@@ -144,7 +144,7 @@ refused_in_box() {
   local wid=""
   wait_for_window --name '^Tavine$'
   # The box (xmessage, not the game) drawn and standing still.
-  x_still_sleeps=0 wait_for_still "refused-$name" true
+  x_still_passes=0 wait_for_still "refused-$name" true
   xdotool windowfocus --sync "$wid" key Return 2>/dev/null || xdotool windowfocus "$wid" key Return
   if ! wait_for_exit; then
     fail "$name: the launcher did not end once its box was closed ($x_wait_why)"

@@ -670,7 +670,7 @@ save main_menu
 xdotool mousemove $((wx + 40)) "$(row_y 1)" click 1
 credit_open() { [[ "$(caption_pixels "$1")" -ge 1000 ]]; }
 # The box's own loop takes its keys, and waits without the frame loop's ticks.
-x_still_sleeps=0 wait_for_still credit credit_open || die "クレジット opened no box"
+x_still_passes=0 wait_for_still credit credit_open || die "クレジット opened no box"
 save credit
 xdotool key Return
 credit_closed() { [[ "$(caption_pixels "$1")" -lt 100 ]] && ! changed "$1" title3; }

@@ -50,16 +50,17 @@
 #       grabs in a row whose game area (or the rectangle, in the game's
 #       coordinates, for a screen where something moves by design: a winking
 #       portrait, a battle's time bar) is the same, and the game ran between
-#       them: its main thread slept x_still_sleeps times (100; each sleep of
-#       the frame loop ends a millisecond of its rhythm, so that is twice the
-#       wipe's 50 ms step after the first grab). A wipe's last band and the
-#       end of the wipe, when the game begins to take keys again, are one
-#       step apart: a picture that merely looks final while the game is
-#       starved of the CPU does not pass. Let TEST check the whole final
-#       picture, not a part a wipe completes early. Set x_still_sleeps=0 for
-#       a program that is not the SDL game's frame loop, or for a menu or box
-#       whose own loop waits without ticking; the sleeps are not counted when
-#       game_pid is unset or not readable.
+#       them after the picture had stood for x_still_ms (100: twice the
+#       wipe's 50 ms step): its main thread was switched out
+#       x_still_passes times (10) since then, so it has been on the CPU
+#       after its next timer fell due. A wipe's last band and the end of the
+#       wipe, when the game begins to take keys again, are one step apart: a
+#       picture that merely looks final while the game is starved of the CPU
+#       does not pass. Let TEST check the whole final picture, not a part a
+#       wipe completes early. Set x_still_passes=0 for a window whose own
+#       loop waits without ticking (a message box, a menu, another
+#       program's window); the game is not looked at when game_pid is unset
+#       or not readable.
 #   wait_for_window [SEARCH...]
 #       A window `xdotool search SEARCH` finds (default: --name Tavine) that
 #       is mapped; sets wid. Ends the script through its `die` otherwise.
@@ -217,11 +218,13 @@ wait_for_screen() { wait_for x_grab_test "$@"; }
 x_area=""
 x_game_area() { x_area="$1 $2 ${3:-640} ${4:-480}"; }
 
-# The voluntary context switches of the game's main thread: its sleeps
-# (empty when there is no game to look at).
-x_game_sleeps() {
+# How often the game's main thread has been switched out, by its own sleeps
+# and waits or by the scheduler (empty when there is no game to look at):
+# each time, it had been on the CPU.
+x_game_runs() {
   [[ -n "${game_pid:-}" ]] || return 0
-  awk '$1 == "voluntary_ctxt_switches:" {print $2}' "/proc/$game_pid/task/$game_pid/status" 2>/dev/null
+  awk '$1 ~ /^(non)?voluntary_ctxt_switches:$/ {n += $2; seen = 1} END {if (seen) print n}' \
+    "/proc/$game_pid/task/$game_pid/status" 2>/dev/null
 }
 
 # x_same_picture A B [X Y W H]: the two dumps show the same pixels there
@@ -236,18 +239,25 @@ x_same_picture() {
   fi
 }
 
-x_still_sleeps=100
+x_still_ms=100
+x_still_passes=10
 x_still_rect=""
-x_still_seen=""  # the sleeps counted at the last grab that held TEST
+x_still_since="" # when the picture held TEST and stood as it is now
+x_still_seen=""  # the game's runs x_still_ms after that
 x_still_try() { # x_still_try NAME TEST [ARGS...]: one look of wait_for_still
   local name=$1 test=$2 now
   shift 2
   local previous="$work/$name.still.xwd"
-  now=$(x_game_sleeps)
-  # The game has not run long enough since the last look that held.
-  if [[ -f "$previous" && "$x_still_sleeps" -gt 0 && -n "$now" && -n "$x_still_seen" ]] &&
-    ((now - x_still_seen < x_still_sleeps)); then
-    return 1
+  if [[ -f "$previous" ]]; then
+    # The picture stands x_still_ms first; then the game has to run on.
+    (($(x_now_ns) - x_still_since < x_still_ms * 1000000)) && return 1
+    if ((x_still_passes > 0)); then
+      now=$(x_game_runs)
+      if [[ -n "$now" ]]; then
+        [[ -n "$x_still_seen" ]] || { x_still_seen=$now; return 1; }
+        ((now - x_still_seen < x_still_passes)) && return 1
+      fi
+    fi
   fi
   grab "$name" || return 1
   if ! "$test" "$name" "$@"; then
@@ -270,12 +280,14 @@ x_still_try() { # x_still_try NAME TEST [ARGS...]: one look of wait_for_still
     return 0
   fi
   cp "$work/$name.xwd" "$previous"
-  x_still_seen=$(x_game_sleeps)
+  x_still_since=$(x_now_ns)
+  x_still_seen=""
   return 1
 }
 wait_for_still() {
   rm -f "$work/$1.still.xwd"
   x_still_seen=""
+  x_still_since=""
   wait_for x_still_try "$@"
   local status=$?
   x_still_rect=""
