@@ -93,6 +93,10 @@
 #   wait_for_window
 #   logo() { ...test $work/$1.xwd... }; wait_for_screen logo_shot logo || die "no logo ($x_wait_why)"
 #   release_clock
+#   x_game_area "$gx" "$gy"                           # where the game's picture lies
+#   title() { ...the whole title in $work/$1.xwd... }
+#   wait_for_still title_shot title || die "no title ($x_wait_why)"
+#   xdotool key Return                                # a key only on a still, final picture
 #
 # The held clock works for the SDL build of the game only (it stands in for
 # SDL's clock); a game that keeps time otherwise runs on real time.
