@@ -4,7 +4,7 @@
 # a game starved of the CPU at a picture that looks final (the last band of a
 # wipe drawn, the wipe's end and the keys it takes one step later) must not
 # pass it, however many grabs in a row are the same. The starved game is the
-# real one, stopped (SIGSTOP) on its title, in a private Xvfb.
+# real one, stopped (SIGSTOP) on a still picture, in a private Xvfb.
 #
 #   still_wait_test.sh TAVINE XWD_PROBE DATA_DIR [KEEP_DIR]
 set -uo pipefail
