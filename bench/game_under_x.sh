@@ -93,6 +93,7 @@ wait_window() {
   read -r wx wy ww wh < <(geometry)
   gx=$wx
   gy=$((wy + wh - 480))
+  x_game_area "$gx" "$gy"
 }
 grab() { xwd -root -silent >"$work/$1.xwd"; }
 distinct() { "$xprobe" "$work/$1.xwd" stats "$gx" "$gy" 640 480 | awk '{print $1}'; }
@@ -130,20 +131,14 @@ stop_game
 # ---------------------------------------------------------------- idle on the title
 start_game idle
 wait_window
-# The title stands still: two screenshots half a second apart are the same,
-# and the logo has gone (the title has many more colours than the logo).
+# The title stands still: two screenshots in a row are the same with the
+# game run on between them, and the logo has gone (the title differs from
+# the logo in most of its pixels).
+x_xwd_probe="$xprobe"
 grab logo
-title_still() {
-  sleep 0.5
-  grab a
-  sleep 0.5
-  grab b
-  [[ "$("$xprobe" "$work/b.xwd" diff "$work/a.xwd" "$gx" "$gy" 640 480)" -eq 0 &&
-     "$("$xprobe" "$work/b.xwd" diff "$work/logo.xwd" "$gx" "$gy" 640 480)" -gt 10000 ]]
-}
-wait_for title_still || die "the title never stood still ($x_wait_why)"
+title_shown() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/logo.xwd" "$gx" "$gy" 640 480)" -gt 10000 ]]; }
+wait_for_still title title_shown || die "the title never stood still ($x_wait_why)"
 xdotool mousemove "$((gx + 620))" "$((gy + 470))"
-sleep 1
 
 clk="$(getconf CLK_TCK)"
 # thread_times: "tid name ticks voluntary" for each thread of the game, read
@@ -251,15 +246,19 @@ in_battle() {
 }
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
 # Enter on the story entry opens the character list, Enter there the first
-# chapter's event, and Enter moves the event on until the battle begins (keys
-# that come during a wipe are dropped, so more Enters than needed do no harm).
+# chapter's event, and Enter moves the event on until the battle begins. Each
+# Enter waits for the screen before it to stand still, the game run on (a key
+# that comes during a wipe is dropped); one that the event's opening pause
+# drops is followed by the first line, which comes by itself. The list's
+# portrait winks: its side alone is compared.
 battle=0
-while [[ "$(x_time_left)" -gt 0 ]]; do
-  grab now
-  if in_battle now; then battle=1; break; fi
-  [[ -n "$frame_bmp" ]] || break
+grab before_key
+changed_since() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/before_key.xwd" "$gx" "$gy" 640 480)" -gt 200 ]]; }
+while [[ -n "$frame_bmp" ]]; do
+  if in_battle before_key; then battle=1; break; fi
   xdotool key Return
-  sleep 0.7
+  wait_for_still_in "0 0 270 480" after_key changed_since || break
+  cp "$work/after_key.xwd" "$work/before_key.xwd"
 done
 echo "x: battle_reached $battle"
 # Play on: letters of the home row, a few a second, until the battle ends by

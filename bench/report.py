@@ -381,6 +381,27 @@ def main():
             "%.3f" % (int(x["battle_hwm_kib"]) / int(x["title_hwm_kib"])), "< 80 MB",
             yes(int(x["battle_hwm_kib"]) / 1024 < 80 and x.get("battle_reached") == "1"))
 
+    # ------------------------------------------------------------- keys through an input method
+    # bench/input_method_keys.sh: keys sent with ibus + mozc on under load,
+    # against the keys the game counted in its fight records.
+    im, im_loads = {}, []
+    try:
+        with open(os.path.join(out, "input_method_keys.txt")) as f:
+            for line in f:
+                w = line.split()
+                if len(w) >= 8 and w[0] == "im:" and w[1] == "keys_sent":
+                    im = {"sent": int(w[2]), "counted": int(w[4])}
+                elif len(w) >= 13 and w[0] == "im:" and w[1] == "round" and w[-4] == "load":
+                    im_loads.append(float(w[-3]))
+    except OSError:
+        pass
+    if im and im["sent"] > 0:
+        load_text = ", load %.1f–%.1f" % (min(im_loads), max(im_loads)) if im_loads else ""
+        row("keys lost on the game's side with ibus + mozc composing, busy loops beside it (%d rounds of 200 "
+            "keys%s)" % (len(im_loads), load_text), "%d of %d" % (im["sent"] - im["counted"], im["sent"]),
+            "keys sent with xdotool type", "%d" % im["sent"], "%.3f" % (im["counted"] / im["sent"]),
+            "none lost", yes(im["counted"] == im["sent"]))
+
     # ------------------------------------------------------------- the Windows build under Wine
     # bench/wine_idle.sh: each round the game's main thread beside the bare
     # loops run at the same time, each ratio against its own round's floor.

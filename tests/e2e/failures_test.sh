@@ -27,6 +27,9 @@ first_pid=""
 failures=0
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+x_xwd_probe="$probe"
+# One deadline for the whole test; every wait is for a condition.
+x_test_begin 180 "$shots"
 cleanup() {
   [[ -n "$first_pid" ]] && kill -KILL "$first_pid" 2>/dev/null
   end_game_and_xvfb
@@ -38,13 +41,13 @@ pass() { echo "ok: $*"; }
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
+  x_keep_failure "$*"
 }
 die() {
   echo "FAIL: $*" >&2
+  x_keep_failure "$*"
   exit 1
 }
-deadline() { wait_end=$(($(date +%s%N) + $1 * 1000000000)); }
-past() { [[ "$(date +%s%N)" -gt "$wait_end" ]]; }
 
 for f in ga wa ta type; do
   [[ -f "$data/$f" ]] || die "no built game data: $data/$f is missing"
@@ -57,15 +60,7 @@ out="$("$tavine" --help)" && [[ "$out" == Usage:* && "$out" == *--version* ]] &&
   fail "--help answered '$out'"
 
 # ---------------------------------------------------------------- X server
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-deadline 20
-until [[ -s "$work/display" ]]; do
-  kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start"
-  past && die "Xvfb named no display within 20 s"
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb || die "Xvfb did not start"
 
 # A folder for each case, with links to the game's data where it has them.
 folder() { # folder NAME FILES...
@@ -104,35 +99,37 @@ start_in() {
 box_geometry() {
   xwininfo -root -children | awk '/"Tavine": \(\)/ { split($4, g, /[x+]/); print g[1], g[2], g[3], g[4]; exit }'
 }
+box_found() { box="$(box_geometry)"; [[ -n "$box" ]]; }
 wait_box() {
-  deadline 20
   box=""
-  while [[ -z "$box" ]]; do
-    box="$(box_geometry)"
-    [[ -n "$box" ]] && return 0
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    past && return 1
-    sleep 0.1
-  done
+  wait_for box_found
 }
 # Clicks the box's OK button (bottom centre) and waits for the game's end.
 # The box's window may be found before its button is drawn and listening, or
 # before it takes its final size and place, on a busy machine: every second
 # the box is looked up again and the click made again until the game ends.
+box_tries=0
+box_clicked_away() {
+  local w h x y now
+  ! kill -0 "$game_pid" 2>/dev/null && return 0
+  if ((box_tries++ % 10 == 0)); then
+    read -r w h x y <<<"$box"
+    now="$(box_geometry)"
+    [[ -n "$now" ]] && read -r w h x y <<<"$now"
+    xdotool mousemove $((x + w / 2)) $((y + h - 40)) click 1
+  fi
+  return 1
+}
 close_box_and_wait() {
-  local w h x y tries=0 now
-  read -r w h x y <<<"$box"
-  deadline 20
-  while kill -0 "$game_pid" 2>/dev/null; do
-    past && { kill -KILL "$game_pid"; wait "$game_pid" 2>/dev/null; game_pid=""; return 124; }
-    if ((tries++ % 10 == 0)); then
-      now="$(box_geometry)"
-      [[ -n "$now" ]] && read -r w h x y <<<"$now"
-      xdotool mousemove $((x + w / 2)) $((y + h - 40)) click 1
-    fi
-    sleep 0.1
-  done
-  wait "$game_pid"
+  box_tries=0
+  local pid=$game_pid
+  if ! wait_for box_clicked_away; then
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    game_pid=""
+    return 124
+  fi
+  wait "$pid"
   local status=$?
   game_pid=""
   return "$status"
@@ -186,21 +183,14 @@ grep -q "no Japanese font" "$work/stderr.txt" || fail "no_japanese_font: the mes
 twice="$(folder twice ga wa ta type)"
 start_in "$twice"
 first_pid=$game_pid
+wait_for_window --onlyvisible --class tavine
+first_wid=$wid
 game_pid=""
-deadline 20
-until xdotool search --onlyvisible --class tavine >/dev/null 2>&1; do
-  past && die "the first game's window did not appear"
-  sleep 0.1
-done
-first_wid="$(xdotool search --onlyvisible --class tavine | head -n 1)"
 # Another program's window over the first game's.
 xlogo -geometry 800x600+0+0 >/dev/null 2>&1 &
 logo_pid=$!
-deadline 20
-until xwininfo -root -children | grep -q '"xlogo"'; do
-  past && die "xlogo did not show"
-  sleep 0.1
-done
+xlogo_shown() { xwininfo -root -children | grep -q '"xlogo"'; }
+wait_for xlogo_shown || die "xlogo did not show ($x_wait_why)"
 stacked_above() { # stacked_above WINDOW NAME: WINDOW is above the top-level window called NAME
   # (xwininfo lists the top-level windows from the top of the stack down)
   local n=0 me=0 other=0 id name
@@ -214,11 +204,8 @@ stacked_above() { # stacked_above WINDOW NAME: WINDOW is above the top-level win
 stacked_above "$first_wid" xlogo && fail "second_start: xlogo did not cover the first game's window"
 # The first game's own files come first (a slow build writes them late), so
 # that only what the second start leaves is counted.
-deadline 60
-until [[ -e "$twice/sa" && -e "$twice/temp.mid" ]]; do
-  past && break
-  sleep 0.1
-done
+first_files() { [[ -e "$twice/sa" && -e "$twice/temp.mid" ]]; }
+game_pid=$first_pid wait_for first_files || echo "note: second_start: the first game wrote no sa and temp.mid ($x_wait_why)"
 fatal second_start "$twice" "already running" 1
 stacked_above "$first_wid" xlogo && pass "second_start: the first game's window was brought to the front" ||
   fail "second_start: the first game's window stayed under another window"
@@ -247,22 +234,16 @@ fi
 (cd "$readonly_dir" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   exec "${runas[@]}" "$program") >/dev/null 2>"$work/stderr.txt" &
 game_pid=$!
-wait_for_window 200 --onlyvisible --class tavine
-deadline 20
-until grep -q "will not be saved" "$work/stderr.txt"; do
-  past && break
-  sleep 0.1
-done
+wait_for_window --onlyvisible --class tavine
+wait_for grep -q "will not be saved" "$work/stderr.txt"
 read -r wx wy ww wh < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                              /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
-# The box over the logo: the window's picture holds its text and frame.
-drawn() { shot unwritable_folder "$wx" "$wy" "$ww" "$wh" &&
-  (($("$probe" "$work/unwritable_folder.xwd" stats "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 8)); }
-deadline 20
-until drawn; do
-  past && break
-  sleep 0.1
-done
+# The box over the logo: the window's picture holds its text and frame, and
+# stands still (the box's own loop takes the key, without the frame loop's ticks).
+drawn() { (($("$probe" "$work/$1.xwd" stats "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 8)); }
+x_game_area "$wx" "$wy" "$ww" "$wh"
+x_still_passes=0 wait_for_still unwritable_folder drawn || fail "unwritable_folder: no box drawn ($x_wait_why)"
+"$probe" "$work/unwritable_folder.xwd" png "$shots/unwritable_folder.png" "$wx" "$wy" "$ww" "$wh"
 if grep -qF "$readonly_dir" "$work/stderr.txt" && grep -q "will not be saved" "$work/stderr.txt"; then
   pass "unwritable_folder: standard error names the folder and says the progress will not be saved"
 else
@@ -271,14 +252,8 @@ fi
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key Return
 # Enter closes the box: the picture under it changes, and the game is still there.
-closed() { xwd -root -silent >"$work/after_box.xwd" &&
-  (($("$probe" "$work/after_box.xwd" diff "$work/unwritable_folder.xwd" "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 0)); }
-deadline 20
-until closed; do
-  past && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
+closed() { (($("$probe" "$work/$1.xwd" diff "$work/unwritable_folder.xwd" "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 0)); }
+wait_for_screen after_box closed || fail "unwritable_folder: Enter did not close the box ($x_wait_why)"
 kill -0 "$game_pid" 2>/dev/null && pass "unwritable_folder: the game goes on" || fail "unwritable_folder: the game ended"
 kill -TERM "$game_pid"
 wait "$game_pid"

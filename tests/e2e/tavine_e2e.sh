@@ -104,6 +104,7 @@ else
 fi
 gx=$wx
 gy=$((wy + bar))
+x_game_area "$gx" "$gy"
 
 shot_count=0
 shot() { # shot NAME: the screen in $work/NAME.xwd and a PNG of the window to look at
@@ -142,21 +143,12 @@ if [[ -n "$data" ]]; then
   fi
   png logo
   [[ -n "$x_held_clock" ]] && release_clock
-  # The title stands still after the logo and the wipe: two screenshots half a
-  # second apart are the same and far from the logo; then Down moves its cursor.
-  grab title
-  title_still() {
-    sleep 0.5
-    grab title_next || return 1
-    if [[ "$(differs title_next title "$gx" "$gy" 640 480)" -eq 0 &&
-          "$(differs title_next logo "$gx" "$gy" 640 480)" -gt 10000 ]]; then
-      return 0
-    fi
-    cp "$work/title_next.xwd" "$work/title.xwd"
-    return 1
-  }
-  wait_for title_still || die "the title never stood still after the logo ($x_wait_why)"
-  shot title
+  # The title stands still after the logo and the wipe, far from the logo,
+  # and the game has run on since (so its wipe has ended); then Down moves
+  # its cursor.
+  title_shown() { [[ "$(differs "$1" logo "$gx" "$gy" 640 480)" -gt 10000 ]]; }
+  wait_for_still title title_shown || die "the title never stood still after the logo ($x_wait_why)"
+  png title
   xdotool mousemove "$((gx + 500))" "$((gy + 300))"
   xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
   xdotool key Down
@@ -167,6 +159,7 @@ if [[ -n "$data" ]]; then
     fail "Down changed nothing on the title ($x_wait_why)"
   fi
   png title_down
+  wait_for_still title_down moved || fail "the title did not stand still after Down ($x_wait_why)"
   xdotool key Up
   back_up() { [[ "$(differs "$1" title "$gx" "$gy" 640 480)" -eq 0 ]]; }
   wait_for_screen title_up back_up || fail "Up did not bring the title cursor back ($x_wait_why)"

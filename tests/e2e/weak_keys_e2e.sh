@@ -60,6 +60,7 @@ geometry() {
 read -r wx wy ww wh < <(geometry)
 gx=$wx
 gy=$((wy + wh - 480))
+x_game_area "$gx" "$gy"
 differs() { "$probe" "$work/$1.xwd" diff "$work/$2.xwd" "$gx" "$gy" 640 480; }
 colour_at() { "$probe" "$work/$1.xwd" probe $((gx + $2)) $((gy + $3)); } # colour_at SHOT X Y: "r g b"
 png() { "$probe" "$work/$1.xwd" png "$shots/$1.png" "$wx" "$wy" "$ww" "$wh"; }
@@ -67,17 +68,10 @@ png() { "$probe" "$work/$1.xwd" png "$shots/$1.png" "$wx" "$wy" "$ww" "$wh"; }
 logo_drawn() { [[ "$("$probe" "$work/$1.xwd" stats "$gx" "$gy" 640 480 | cut -d' ' -f1)" -ge 2 ]]; }
 wait_for_screen logo logo_drawn || die "no logo ($x_wait_why)"
 [[ -n "$x_held_clock" ]] && release_clock
-grab title
-title_still() {
-  sleep 0.5
-  grab title_next || return 1
-  if [[ "$(differs title_next title)" -eq 0 && "$(differs title_next logo)" -gt 10000 ]]; then
-    return 0
-  fi
-  cp "$work/title_next.xwd" "$work/title.xwd"
-  return 1
-}
-wait_for title_still || die "the title never stood still ($x_wait_why)"
+# The title stands still, far from the logo, and the game has run on since
+# (its wipe has ended).
+title_shown() { [[ "$(differs "$1" logo)" -gt 10000 ]]; }
+wait_for_still title title_shown || die "the title never stood still ($x_wait_why)"
 png title
 xdotool mousemove "$((gx + 500))" "$((gy + 300))"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
@@ -88,7 +82,7 @@ menu_open() { [[ "$(differs "$1" title)" -gt 0 ]]; }
 wait_for_screen menu menu_open || die "Alt+R opened no menu ($x_wait_why)"
 xdotool key k
 view_shown() { [[ "$(colour_at "$1" 600 300)" == "236 232 222" ]]; }
-if wait_for_screen weak_keys view_shown; then
+if wait_for_still weak_keys view_shown; then
   pass "苦手なキー shows its view in the game's window"
 else
   die "no weak-keys view (at 600,300: $(colour_at weak_keys 600 300); $x_wait_why)"
@@ -102,7 +96,7 @@ k_all="$(colour_at weak_keys 359 142)"
 
 xdotool key space
 recent_page() { [[ "$(colour_at "$1" 99 182)" == "255 255 255" ]]; }
-if wait_for_screen weak_keys_recent recent_page; then
+if wait_for_still weak_keys_recent recent_page; then
   pass "Space turns to the last ten fights, where z was clean"
 else
   fail "the last ten's page shows z as $(colour_at weak_keys_recent 99 182)"
@@ -111,7 +105,7 @@ png weak_keys_recent
 
 xdotool key Escape
 back_to_title() { [[ "$(differs "$1" title)" -eq 0 ]]; }
-if wait_for_screen after_view back_to_title; then
+if wait_for_still after_view back_to_title; then
   pass "Escape closes the view: the title is back as it was"
 else
   fail "after Escape the title differs in $(differs after_view title) pixels"

@@ -57,25 +57,17 @@ for f in ga wa ta type; do
   [[ -f "$data/$f" ]] || { echo "SKIP: no built game data in $data"; exit 77; }
 done
 
-# until SECONDS COMMAND...: runs COMMAND until it succeeds or the time is up.
+x_xwd_probe="$probe"
+x_test_begin 840 "$shots"
+# until SECONDS COMMAND...: runs COMMAND until it succeeds, or the test's one
+# deadline passes (the seconds say how long the step takes on a quiet machine).
 until_ok() {
-  local deadline=$(($(date +%s%N) + $1 * 1000000000))
   shift
-  while ! "$@"; do
-    (($(date +%s%N) < deadline)) || return 1
-    sleep 0.05
-  done
+  wait_for "$@"
 }
 
 # ---------------------------------------------------------------- X server and window manager
-# Xvfb picks a free display itself and writes its number to our pipe.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_number=""
-read -r -t 20 display_number <&"$display_fd" || die "Xvfb did not start (see its log: $(tail -n 3 "$work/xvfb.log"))"
-exec {display_fd}<&-
-export DISPLAY=":$display_number"
+start_xvfb "${screen}x24" || die "Xvfb did not start (see its log: $(tail -n 3 "$work/xvfb.log"))"
 echo "Xvfb on $DISPLAY, ${screen}, window manager $wm"
 
 if [[ "$wm" != none ]]; then
@@ -114,18 +106,16 @@ until_ok 60 framed || die "the window was never framed by $wm (at $(geometry))"
 read -r x0 y0 w0 h0 < <(geometry)
 echo "window at $x0,$y0 ${w0}x${h0}"
 
-grab() { xwd -root -silent >"$work/$1.xwd" || die "xwd failed"; }
 # The title stands: its picture has many colours, the logo before it few,
-# and two dumps in a row are the same (the wipe from the logo is over).
+# and two dumps in a row are the same with the game run on between them
+# (the wipe from the logo is over).
 title_shown() {
-  [[ -f "$work/title.xwd" ]] && mv "$work/title.xwd" "$work/title_before.xwd"
-  grab title
   local distinct
-  read -r distinct _ < <("$probe" "$work/title.xwd" stats "$x0" "$((y0 + 22))" 640 480)
-  [[ "${distinct:-0}" -ge 1000 && -f "$work/title_before.xwd" &&
-     "$("$probe" "$work/title.xwd" diff "$work/title_before.xwd" "$x0" "$y0" 640 502)" == 0 ]]
+  read -r distinct _ < <("$probe" "$work/$1.xwd" stats "$x0" "$((y0 + 22))" 640 480)
+  [[ "${distinct:-0}" -ge 1000 ]]
 }
-until_ok 120 title_shown || die "the title never showed"
+x_game_area "$x0" "$y0" 640 502
+wait_for_still title title_shown || die "the title never showed ($x_wait_why)"
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus --sync "$wid" >/dev/null 2>&1
 
 at() { [[ "$(geometry)" == "$*" ]]; }

@@ -56,7 +56,17 @@ start_game "$work" "$work/prefix/bin/tavine"
 wait_for_window --all --pid "$game_pid" --name Tavine
 wait_for grep -q "wa: its member .*\.mgz is cut short" "$work/game.stderr.txt" ||
   die "the damaged songs were not told ($x_wait_why): $(cat "$work/game.stderr.txt")"
-# The box closes with Enter, and the game ends with it.
+# The box closes with Enter, and the game ends with it: Enter once the box
+# stands in the window (its own loop takes the key), again should the game
+# still be there at the next look.
+read -r wx wy ww wh < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                             /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
+x_game_area "$wx" "$wy" "$ww" "$wh"
+box_drawn() {
+  [[ -z "$x_xwd_probe" ]] && return 0
+  (($("$x_xwd_probe" "$work/$1.xwd" stats "$wx" "$wy" "$ww" "$wh" | awk '{print $1}') > 8))
+}
+x_still_passes=0 wait_for_still box box_drawn || die "no box in the game's window ($x_wait_why)"
 close_box() {
   xdotool key --window "$wid" Return 2>/dev/null
   ! kill -0 "$game_pid" 2>/dev/null

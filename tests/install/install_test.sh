@@ -188,7 +188,8 @@ refused_in_box() {
   start_game "$work" env "$@" "$root/bin/tavine"
   local wid=""
   wait_for_window --name '^Tavine$'
-  wait_for_screen "refused-$name" true
+  # The box (xmessage, not the game) drawn and standing still.
+  x_still_passes=0 wait_for_still "refused-$name" true
   xdotool windowfocus --sync "$wid" key Return 2>/dev/null || xdotool windowfocus "$wid" key Return
   if ! wait_for_exit; then
     fail "$name: the launcher did not end once its box was closed ($x_wait_why)"

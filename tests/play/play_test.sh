@@ -22,7 +22,9 @@
 # and of the pop-up, full screen in and out, and quitting by closing the
 # window. Screenshots (PNG) of every step, and the game's error output, are
 # left in SHOT_DIR; a failure keeps the screen of its moment there (failed_*).
-# Every wait is for a condition, with one deadline for the whole play.
+# Every wait is for a condition, with one deadline for the whole play, and
+# every key the scenes take is pressed on a still, final picture of the
+# screen that takes it (tests/support/xvfb.sh: wait_for_still).
 set -uo pipefail
 
 tavine="$(realpath "$1")"
@@ -230,8 +232,12 @@ toggle_action() { # toggle_action ROW: アクション → まばたき (0) or �
 toggle_sound() { toggle_action 1; }
 close_menu() { # close_menu [SHOT]: Escape until the game area is SHOT (title3) again
   local still="${1:-title3}"
+  # The first Escape closes the open panel (a child menu, or the bar's
+  # drop-down), the second what is left of the menu.
+  grab menu_to_close
   xdotool key Escape
-  sleep 0.2
+  panel_closed() { changed "$1" menu_to_close; }
+  wait_for_screen menu_closing panel_closed || fail "Escape did not close the open menu panel"
   xdotool key Escape
   closed_menu() { ! changed "$1" "$still"; }
   wait_until 5 menu_closed closed_menu || fail "the menu did not close"
@@ -264,6 +270,7 @@ read -r wx wy ww wh < <(geometry)
 bar=$((wh - 480))
 gx=$wx
 gy=$((wy + bar))
+x_game_area "$gx" "$gy"
 read -r screen_w screen_h < <(xwd -root -silent >"$work/root.xwd" && "$xprobe" "$work/root.xwd" size)
 log "window $wid at $wx,$wy ${ww}x${wh}, bar $bar pixels, screen ${screen_w}x${screen_h}"
 xdotool mousemove $((gx + 620)) $((gy + 470))
@@ -291,8 +298,11 @@ plain_title() { # plain_title SHOT X Y: the pixel is the title picture's own
   read -r b g r < <(od -An -tu1 -j "$off" -N3 "$(pic title)")
   [[ "$(px "$1" "$2" "$3")" == "$r $g $b" ]]
 }
+# The whole title: the picture above and below the menu box (the wipe lays
+# its last bands near the top and the bottom edge), the box darkened.
 is_title() {
-  [[ "$(bmp_match "$1" title 0 0 plain 0 0 640 290)" -ge 99 ]] && darkened "$1" 150 300 && darkened "$1" 340 350 &&
+  [[ "$(bmp_match "$1" title 0 0 plain 0 0 640 290)" -ge 99 && "$(bmp_match "$1" title 0 0 plain 0 360 640 120)" -ge 99 ]] &&
+    darkened "$1" 150 300 && darkened "$1" 340 350 &&
     darkened "$1" 300 296 && plain_title "$1" 150 380 && plain_title "$1" 140 300
 }
 wait_until 15 title is_title || die "the title did not follow the logo"
@@ -306,7 +316,9 @@ if [[ "$logo_time" -ge 2400 ]]; then
 else
   fail "the title came $logo_time ms after the logo's clock ran, before the logo's 2.5 s"
 fi
-sleep 1.5
+# A second and a half of the title's music, as the game has written it.
+music_heard() { [[ $(($(mark) - marks[title_start])) -ge $((audio_bytes_per_second * 3 / 2)) ]]; }
+wait_for music_heard || die "the game wrote no sound on the title ($x_wait_why)"
 marks[title_end]="$(mark)"
 
 # ---- story list
@@ -319,8 +331,12 @@ is_select() { # is_select SHOT OFFENSE DEFENSE SPEED TIME: the frame and the fir
   done
 }
 focus
+wait_for_still title_ready is_title || die "the title did not stand still ($x_wait_why)"
 xdotool key Return
-wait_until 10 story_list is_select 5 1 1 8 || die "Enter on the story entry did not open the character list with ch1"
+# The list's side: the portrait beside it winks by design.
+list_side="0 0 270 480"
+wait_for_still_in "$list_side" story_list is_select 5 1 1 8 ||
+  die "Enter on the story entry did not open the character list with ch1"
 save story_list
 pass "Enter on 本編 opens the story list: the select frame, ch1's bars as the data set has them (5, 1, 1, 8)"
 entries() { # how many list lines carry text
@@ -335,26 +351,30 @@ n="$(entries story_list)"
 
 # ---- first chapter's event
 white_text() { [[ "$("$pprobe" "$work/$1.xwd" count $((100 + gx)) $((220 + gy)) 540 150 255 255 255 0)" -ge 300 ]]; }
-# enter_through SCRIPT: one Enter for each waiting line; each must change the screen.
+# enter_through SCRIPT SHOT: one Enter for each waiting line, from the still
+# screen SHOT of its first; each must change the screen, and the next Enter
+# waits until the changed screen stands (the last one's wipe has ended).
 enter_through() {
   local n i
   n="$(waits "$1")"
+  cp "$work/$2.xwd" "$work/before_enter.xwd"
   for i in $(seq 1 "$n"); do
-    grab before_enter
     xdotool key Return
-    wait_until 10 after_enter changed before_enter || die "Enter number $i of $n in $1 changed nothing"
+    wait_for_still after_enter changed before_enter || die "Enter number $i of $n in $1 changed nothing"
+    cp "$work/after_enter.xwd" "$work/before_enter.xwd"
   done
   log "  $n Enters through $1"
 }
 xdotool key Return
 enter_ms="$(elapsed)"
-wait_until 10 event1 white_text || die "the first chapter's narration did not appear"
-save event1
+wait_for_screen event1 white_text || die "the first chapter's narration did not appear"
 pause=$(($(elapsed) - enter_ms))
+wait_for_still event1 white_text || die "the first chapter's narration did not stand still"
+save event1
 marks[event_start]="$(mark)"
 [[ "$pause" -ge 1800 ]] && pass "the first chapter opens with its narration after a pause ($pause ms)" ||
   fail "the narration came after $pause ms, before the opening pause of 2 s"
-enter_through story1
+enter_through story1 event1
 
 # ---- the first battle, typed with --delay 33: 30 to 50 keys a second as measured (bench/README.md)
 frame_shown() { [[ "$(bmp_match "$1" frame 0 0 plain 0 0 640 15)" -ge 99 && "$(bmp_match "$1" frame 0 0 plain 0 464 640 16)" -ge 99 ]]; }
@@ -386,7 +406,8 @@ typing_rms=()
 word_sound=()
 sound_on=1
 while [[ "$expected_hp" -gt 0 ]]; do
-  wait_until 10 word typing_ready ch1_stand || die "no new word after $words_done words"
+  # The word box stands still; the time bar under it shrinks by design.
+  wait_for_still_in "16 359 608 69" word typing_ready ch1_stand || die "no new word after $words_done words"
   chars="$(guide_chars word)"
   romaji=""
   for w in "${words[@]}"; do
@@ -401,7 +422,7 @@ while [[ "$expected_hp" -gt 0 ]]; do
     toggle_sound
     sound_on=0
     log "  sound effects off from the bar for the words after the fourth"
-    wait_until 10 word typing_ready ch1_stand || die "the word is gone after the menu"
+    wait_for_still_in "16 359 608 69" word typing_ready ch1_stand || die "the word is gone after the menu"
   fi
   before_icons=$(((expected_hp + 9) / 10))
   m0="$(mark)"
@@ -473,10 +494,10 @@ first_line() {
   read -r m t b < <("$pprobe" "$work/$1.xwd" bmp "$(pic event_back)" "$gx" "$gy" plain)
   [[ $((m * 100 / t)) -ge 40 && $(((m + b) * 100 / t)) -lt 97 ]]
 }
-wait_until 10 after_event first_line || die "the closing event showed no first line"
+wait_for_still after_event first_line || die "the closing event showed no first line"
 save after_event "closing_event_$next_script"
-enter_through "$next_script"
-wait_until 10 title_again is_title || die "the closing event did not lead back to the title"
+enter_through "$next_script" after_event
+wait_for_still title_again is_title || die "the closing event did not lead back to the title"
 save title_again
 progress="$(od -An -tu1 "$game/sa" 2>/dev/null | tr -d ' ')"
 [[ "$progress" == 1 ]] && pass "back at the title; the progress file holds 1" || fail "the progress file holds '$progress', not 1"
@@ -485,13 +506,13 @@ progress="$(od -An -tu1 "$game/sa" 2>/dev/null | tr -d ' ')"
 focus
 xdotool key Down
 cursor_moved() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/title_again.xwd" "$gx" "$gy" 640 480)" -gt 0 ]]; }
-wait_until 2 title_training cursor_moved || die "Down on the title did not move its cursor to training"
+wait_for_still title_training cursor_moved || die "Down on the title did not move its cursor to training"
 xdotool key Return
-wait_until 10 training_list is_select 5 1 1 8 || die "training did not open its list"
+wait_for_still_in "$list_side" training_list is_select 5 1 1 8 || die "training did not open its list"
 n="$(entries training_list)"
 [[ "$n" -eq 2 ]] && pass "the training list offers two opponents after the first win" || fail "the training list shows $n entries"
 xdotool key Down
-wait_until 5 training_list2 is_select 100 6 5 "$(gzip -dc "$work/ta/ch2" | iconv -f CP932 -t UTF-8 | sed -n 's/^#time,//p')" ||
+wait_for_still_in "$list_side" training_list2 is_select 100 6 5 "$(gzip -dc "$work/ta/ch2" | iconv -f CP932 -t UTF-8 | sed -n 's/^#time,//p')" ||
   die "Down did not select ch2 in the training list"
 save training_list2
 pass "Down selects ch2 with its bars (offense 100 clipped at the edge, speed 5)"
@@ -562,8 +583,9 @@ winks_within 6 && { save blink "wink_with_blinking_off"; fail "the portrait wink
 toggle_action 0
 progress="$(od -An -tu1 "$game/sa" 2>/dev/null | tr -d ' ')"
 [[ "$progress" == 1 ]] && pass "training leaves the progress at 1" || fail "the progress file holds '$progress' after training"
+wait_for_still_in "$list_side" training_back is_select 5 1 1 8 || die "the training list did not stand still after the menu"
 xdotool key Escape
-wait_until 10 title3 is_title || die "Escape in the training list did not return to the title"
+wait_for_still title3 is_title || die "Escape in the training list did not return to the title"
 save title3
 
 # ---------------------------------------------------------------- menus
@@ -647,7 +669,8 @@ open_bar 0 main_menu
 save main_menu
 xdotool mousemove $((wx + 40)) "$(row_y 1)" click 1
 credit_open() { [[ "$(caption_pixels "$1")" -ge 1000 ]]; }
-wait_until 5 credit credit_open || die "クレジット opened no box"
+# The box's own loop takes its keys, and waits without the frame loop's ticks.
+x_still_passes=0 wait_for_still credit credit_open || die "クレジット opened no box"
 save credit
 xdotool key Return
 credit_closed() { [[ "$(caption_pixels "$1")" -lt 100 ]] && ! changed "$1" title3; }

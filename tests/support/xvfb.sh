@@ -41,6 +41,26 @@
 #       The whole screen into $work/NAME.xwd (remembered as the last look).
 #   wait_for_screen NAME TEST [ARGS...]
 #       grab NAME, then TEST NAME ARGS, until TEST holds (as wait_for).
+#   x_game_area X Y [W H]
+#       Where the game's picture lies on the screen (640 x 480 unless given),
+#       for wait_for_still; the whole screen until it is set.
+#   wait_for_still NAME TEST [ARGS...]
+#   wait_for_still_in "X Y W H" NAME TEST [ARGS...]
+#       The wait before a key: grab NAME until TEST NAME ARGS holds on two
+#       grabs in a row whose game area (or the rectangle, in the game's
+#       coordinates, for a screen where something moves by design: a winking
+#       portrait, a battle's time bar) is the same, and the game ran between
+#       them after the picture had stood for x_still_ms (100: twice the
+#       wipe's 50 ms step): its main thread was switched out
+#       x_still_passes times (10) since then, so it has been on the CPU
+#       after its next timer fell due. A wipe's last band and the end of the
+#       wipe, when the game begins to take keys again, are one step apart: a
+#       picture that merely looks final while the game is starved of the CPU
+#       does not pass. Let TEST check the whole final picture, not a part a
+#       wipe completes early. Set x_still_passes=0 for a window whose own
+#       loop waits without ticking (a message box, a menu, another
+#       program's window); the game is not looked at when game_pid is unset
+#       or not readable.
 #   wait_for_window [SEARCH...]
 #       A window `xdotool search SEARCH` finds (default: --name Tavine) that
 #       is mapped; sets wid. Ends the script through its `die` otherwise.
@@ -73,6 +93,10 @@
 #   wait_for_window
 #   logo() { ...test $work/$1.xwd... }; wait_for_screen logo_shot logo || die "no logo ($x_wait_why)"
 #   release_clock
+#   x_game_area "$gx" "$gy"                           # where the game's picture lies
+#   title() { ...the whole title in $work/$1.xwd... }
+#   wait_for_still title_shot title || die "no title ($x_wait_why)"
+#   xdotool key Return                                # a key only on a still, final picture
 #
 # The held clock works for the SDL build of the game only (it stands in for
 # SDL's clock); a game that keeps time otherwise runs on real time.
@@ -194,6 +218,90 @@ x_grab_test() { # x_grab_test NAME TEST [ARGS...]
   grab "$name" && "$test" "$name" "$@"
 }
 wait_for_screen() { wait_for x_grab_test "$@"; }
+
+x_area=""
+x_game_area() { x_area="$1 $2 ${3:-640} ${4:-480}"; }
+
+# How often the game's main thread has been switched out, by its own sleeps
+# and waits or by the scheduler (empty when there is no game to look at):
+# each time, it had been on the CPU.
+x_game_runs() {
+  [[ -n "${game_pid:-}" ]] || return 0
+  awk '$1 ~ /^(non)?voluntary_ctxt_switches:$/ {n += $2; seen = 1} END {if (seen) print n}' \
+    "/proc/$game_pid/task/$game_pid/status" 2>/dev/null
+}
+
+# x_same_picture A B [X Y W H]: the two dumps show the same pixels there
+# (the rectangle in screen coordinates; the whole screen without one).
+x_same_picture() {
+  local a=$1 b=$2
+  shift 2
+  if [[ $# -eq 4 && -n "$x_xwd_probe" ]]; then
+    [[ "$("$x_xwd_probe" "$a" diff "$b" "$@" 2>/dev/null | awk '{print $1}')" == 0 ]]
+  else
+    cmp -s "$a" "$b"
+  fi
+}
+
+x_still_ms=100
+x_still_passes=10
+x_still_rect=""
+x_still_since="" # when the picture held TEST and stood as it is now
+x_still_seen=""  # the game's runs x_still_ms after that
+x_still_try() { # x_still_try NAME TEST [ARGS...]: one look of wait_for_still
+  local name=$1 test=$2 now
+  shift 2
+  local previous="$work/$name.still.xwd"
+  if [[ -f "$previous" ]]; then
+    # The picture stands x_still_ms first; then the game has to run on.
+    (($(x_now_ns) - x_still_since < x_still_ms * 1000000)) && return 1
+    if ((x_still_passes > 0)); then
+      now=$(x_game_runs)
+      if [[ -n "$now" ]]; then
+        [[ -n "$x_still_seen" ]] || { x_still_seen=$now; return 1; }
+        ((now - x_still_seen < x_still_passes)) && return 1
+      fi
+    fi
+  fi
+  grab "$name" || return 1
+  if ! "$test" "$name" "$@"; then
+    rm -f "$previous"
+    return 1
+  fi
+  local rect=()
+  if [[ -n "$x_area" ]]; then
+    local ax ay aw ah rx ry rw rh
+    read -r ax ay aw ah <<<"$x_area"
+    if [[ -n "$x_still_rect" ]]; then
+      read -r rx ry rw rh <<<"$x_still_rect"
+      rect=($((ax + rx)) $((ay + ry)) "$rw" "$rh")
+    else
+      rect=("$ax" "$ay" "$aw" "$ah")
+    fi
+  fi
+  if [[ -f "$previous" ]] && x_same_picture "$work/$name.xwd" "$previous" "${rect[@]}"; then
+    rm -f "$previous"
+    return 0
+  fi
+  cp "$work/$name.xwd" "$previous"
+  x_still_since=$(x_now_ns)
+  x_still_seen=""
+  return 1
+}
+wait_for_still() {
+  rm -f "$work/$1.still.xwd"
+  x_still_seen=""
+  x_still_since=""
+  wait_for x_still_try "$@"
+  local status=$?
+  x_still_rect=""
+  return "$status"
+}
+wait_for_still_in() {
+  x_still_rect=$1
+  shift
+  wait_for_still "$@"
+}
 
 x_window_ready() {
   wid="$(xdotool search "$@" 2>/dev/null | head -n 1)"

@@ -20,6 +20,9 @@
 #   wine_play_test.sh TAVINE_EXE XWD_PROBE DATA_DIR SHOT_DIR FONT LINUX_TAVINE
 #
 # Screenshots (PNG) of every step and the game's output stay in SHOT_DIR.
+# Every key the game's scenes take is pressed on a still, final picture of
+# the screen that takes it (tests/support/xvfb.sh: wait_for_still), and every
+# wait runs to the test's one deadline.
 set -uo pipefail
 
 exe="$(realpath "$1")"
@@ -34,12 +37,14 @@ rm -f "$shots"/*.png "$shots"/*.txt
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-wine.XXXXXX")"
 xvfb_pid=""
 game_pid=""
-deadline=$((SECONDS + 600)) # one deadline for the whole test, for slow machines
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+x_xwd_probe="$probe"
+x_test_begin 600 # one deadline for the whole test, for slow machines
 
 cleanup() {
   [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  end_game_and_xvfb
   [[ -f "$work/game/output.txt" ]] && cp "$work/game/output.txt" "$shots/game_output.txt"
   rm -rf "$work"
 }
@@ -59,11 +64,9 @@ die() {
 until_true() {
   local what=$1
   shift
-  until "$@"; do
-    ((SECONDS < deadline)) || die "$what"
-    [[ -z "$game_pid" ]] || kill -0 "$game_pid" 2>/dev/null || die "the game ended while waiting: $what"
-    sleep 0.1
-  done
+  wait_for "$@" && return 0
+  [[ "$x_wait_why" == "the game ended" ]] && die "the game ended while waiting: $what"
+  die "$what"
 }
 
 [[ -f "$font" ]] || die "no font to ship at $font"
@@ -73,10 +76,7 @@ for tool in Xvfb xdotool xwd xprop xwininfo comm wine wineboot wineserver tar gz
 done
 
 # ---------------------------------------------------------------- the X server and Wine
-Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-until_true "Xvfb did not start" test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1400x1100x24 || die "Xvfb did not start"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine sees none of the machine's fonts, also while the prefix is made: the
 # game has only the gothic shipped beside it, as on a Windows without one.
@@ -120,63 +120,77 @@ geometry() {
 sized() { geometry && ((ww == 640 && bar >= 15 && bar <= 60)); }
 until_true "the Linux build's window is not 640 x 480 under a menu bar" sized
 colours() { "$probe" "$work/$1.xwd" stats "$2" "$3" "$4" "$5" | awk '{print $1}'; }
-# still NAME [X Y W H]: two screenshots in a row the same in the game area,
-# or in that rectangle of it (NAME.xwd the last).
+# still WHAT NAME TEST [ARGS]: grabs NAME until TEST holds on a still picture
+# of the game area, the game run on (the shared wait_for_still), or dies;
+# still_in RECT WHAT NAME TEST [ARGS] the same on a rectangle of it.
 still() {
-  local x=${2:-0} y=${3:-0} w=${4:-640} h=${5:-480}
-  [[ -f "$work/$1.xwd" ]] && mv "$work/$1.xwd" "$work/$1_before.xwd"
-  shot "$1" && [[ -f "$work/$1_before.xwd" ]] &&
-    "$probe" "$work/$1.xwd" diff "$work/$1_before.xwd" $((wx + x)) $((wy + bar + y)) "$w" "$h" | awk '{exit !($1 == 0)}'
+  local what=$1
+  shift
+  x_game_area "$wx" $((wy + bar))
+  wait_for_still "$@" && return 0
+  die "$what ($x_wait_why)"
+}
+still_in() {
+  local rect=$1 what=$2
+  shift 2
+  x_game_area "$wx" $((wy + bar))
+  wait_for_still_in "$rect" "$@" && return 0
+  die "$what ($x_wait_why)"
 }
 # The title: the menu box with its entries, white text on the box.
 entries_shown() {
   "$probe" "$work/$1.xwd" textlike "$work/$1.xwd" $((wx + 150)) $((wy + bar + 296)) $((wx + 150)) $((wy + bar + 296)) 190 54 255 255 255 >/dev/null
 }
-title_shown() { still "$1" && entries_shown "$1"; }
 # The fight: its dark blue border left and right of the word box.
-fight_shown() {
-  shot "$1" && [[ "$("$probe" "$work/$1.xwd" probe $((wx + 10)) $((wy + bar + 431)) $((wx + 630)) $((wy + bar + 390)))" == "29 39 67
+fight_seen() {
+  [[ "$("$probe" "$work/$1.xwd" probe $((wx + 10)) $((wy + bar + 431)) $((wx + 630)) $((wy + bar + 390)))" == "29 39 67
 29 39 67" ]]
 }
-# The word (black ink) standing in the word box.
-word_shown() {
-  still "$1" 16 359 608 69 && fight_shown "$1" &&
-    "$probe" "$work/$1.xwd" textlike "$work/$1.xwd" $((wx + 19)) $((wy + bar + 362)) $((wx + 19)) $((wy + bar + 362)) 600 20 0 0 0 >/dev/null
+fight_shown() { shot "$1" && fight_seen "$1"; }
+# The word (black ink) in the word box, which is empty while a hit runs its
+# course; it shows once the fight takes keys again.
+word_ink() {
+  "$probe" "$work/$1.xwd" textlike "$work/$1.xwd" $((wx + 19)) $((wy + bar + 362)) $((wx + 19)) $((wy + bar + 362)) 600 20 0 0 0 >/dev/null
 }
-# to_fight NAME: Enter through the title, the list and the story until the
-# fight shows, then the wait for its first word.
+word_here() { fight_seen "$1" && word_ink "$1"; }
+# The word box: the time bar under it shrinks by design.
+word_box="16 359 608 69"
+changed_from() { (($("$probe" "$work/$1.xwd" diff "$work/$2.xwd" "$wx" $((wy + bar)) 640 480) > 200)); }
+# to_fight NAME STORY: from the story's first words (STORY, still), Enter for
+# each line, each once the screen it changed to stands (the last one's wipe
+# into the fight has ended), until the fight shows; then its first word.
 to_fight() {
-  until fight_shown "$1"; do
-    ((SECONDS < deadline)) || die "no fight showed"
-    kill -0 "$game_pid" 2>/dev/null || die "the game ended before the fight"
+  cp "$work/$2.xwd" "$work/$1_before.xwd"
+  until fight_seen "$1_before"; do
     xdotool key --window "$wid" Return 2>/dev/null
-    sleep 0.2
+    still "Enter in the story changed nothing" "$1_step" changed_from "$1_before"
+    cp "$work/$1_step.xwd" "$work/$1_before.xwd"
   done
-  until_true "the fight's word did not show" word_shown "$1"
+  still_in "$word_box" "the fight's word did not show" "$1" word_here
 }
 # to_story NAME: from the title, Enter on the story and on its first chapter;
 # the event's first words (white, in the middle of the screen) once they show
-# by themselves after the opening pause, no key pressed meanwhile.
+# by themselves after the opening pause, no key pressed meanwhile. The list's
+# portrait winks by design: the list's side alone must stand still.
 differs_from() { (($("$probe" "$work/$1.xwd" diff "$work/$2.xwd" "$wx" $((wy + bar)) 640 480) > 10000)); }
-list_shown() { still "$1" && differs_from "$1" "$2"; }
-story_shown() {
-  still "$1" && differs_from "$1" "$2" &&
+story_words() {
+  differs_from "$1" "$2" &&
     "$probe" "$work/$1.xwd" textlike "$work/$1.xwd" $((wx + 96)) $((wy + bar + 218)) $((wx + 96)) $((wy + bar + 218)) 540 22 255 255 255 >/dev/null
 }
 to_story() {
   cp "$work/$2.xwd" "$work/$1_title.xwd"
   xdotool key --window "$wid" Return 2>/dev/null
-  until_true "Enter on the title did not open the story's list" list_shown "$1_list" "$1_title"
+  still_in "0 0 270 480" "Enter on the title did not open the story's list" "$1_list" differs_from "$1_title"
   xdotool key --window "$wid" Return 2>/dev/null
-  until_true "the story's first words did not show" story_shown "$1" "$1_list"
+  still "the story's first words did not show" "$1" story_words "$1_list"
 }
-until_true "the Linux build's title did not show" title_shown linux_title
+still "the Linux build's title did not show" linux_title entries_shown
 cp "$work/linux_title.xwd" "$work/linux_title_ref.xwd"
 lx=$wx
 ly=$((wy + bar))
 to_story linux_story linux_title
 cp "$work/linux_story.xwd" "$work/linux_story_ref.xwd"
-to_fight linux_fight
+to_fight linux_fight linux_story
 cp "$work/linux_fight.xwd" "$work/linux_fight_ref.xwd"
 "$probe" "$work/linux_title_ref.xwd" png "$shots/linux_title_game.png" "$lx" "$ly" 640 480 >/dev/null 2>&1
 "$probe" "$work/linux_fight_ref.xwd" png "$shots/linux_fight_game.png" "$lx" "$ly" 640 480 >/dev/null 2>&1
@@ -219,22 +233,13 @@ picture_has() { shot "$1" && (($(colours "$1" "$wx" $((wy + bar)) 640 480) > $2)
 
 until_true "the logo did not show" picture_has logo 1
 log "ok: the logo shows"
-# The title: the menu box with its two entries, and the wipe that brings it
-# in over: two screenshots in a row the same.
-menu_box() {
-  [[ -f "$shots/title.png" ]] && mv "$work/title.xwd" "$work/before.xwd"
-  # (The entries are told by their white text: the shipped gothic draws them
-  # at 16 pixels from its own bitmaps, without shades, as MS Gothic does.)
-  shot title && entries_shown title && [[ -f "$work/before.xwd" ]] &&
-    "$probe" "$work/title.xwd" diff "$work/before.xwd" "$wx" $((wy + bar)) 640 480 | awk '{exit !($1 == 0)}'
-}
-until_true "the title screen did not show" menu_box
-# still: the game area of two screenshots in a row is the same (for menu_open's reference).
-menu_box_or_still() {
-  [[ -f "$work/title.xwd" ]] && mv "$work/title.xwd" "$work/before.xwd"
-  shot title && [[ -f "$work/before.xwd" ]] &&
-    "$probe" "$work/title.xwd" diff "$work/before.xwd" "$wx" $((wy + bar)) 640 480 | awk '{exit !($1 == 0)}'
-}
+# The title: the menu box with its two entries, once the wipe that brings it
+# in over has ended (a still picture, the game run on). (The entries are told
+# by their white text: the shipped gothic draws them at 16 pixels from its
+# own bitmaps, without shades, as MS Gothic does.)
+png() { "$probe" "$work/$1.xwd" png "$shots/$1.png" >/dev/null 2>&1; }
+still "the title screen did not show" title entries_shown
+png title
 log "ok: the title screen shows"
 # The two entries, white on the menu box, the cursor before the first.
 text_like "the title menu's first entry and its cursor" title linux_title_ref.xwd 155 296 185 24 255 255 255
@@ -256,25 +261,27 @@ log "ok: Escape closes it again"
 # word is typed (Enter would be a miss, and misses take the word's time). The
 # battle frame is known by its dark blue border left and right of the word box.
 progress() { [[ -s "$game/sa" ]] && (($(od -An -tu1 -N1 "$game/sa") > 0)); }
-in_battle() { fight_shown story; }
 # The story's first words, white in the middle of the screen.
-until_true "the title did not stand still again" title_shown title_again
+still "the title did not stand still again" title_again entries_shown
 to_story story title_again
+png story
 text_like "the story's first line" story linux_story_ref.xwd 96 218 540 22 255 255 255
 text_like "the story's second line" story linux_story_ref.xwd 96 241 540 22 255 255 255
-to_fight fight
-shot fight
+to_fight fight story
+png fight
 text_like "the fight's word" fight linux_fight_ref.xwd 19 362 600 20 0 0 0
 text_like "the fight's romaji guide" fight linux_fight_ref.xwd 19 396 600 20 0 0 0
+# Each word typed once it stands; the next once the hit has emptied the word
+# box and a new word stands in it, until the won fight raises the progress.
+word_gone() { progress || { grab "$1" && ! word_ink "$1"; }; }
+word_or_won() { progress || word_here "$1"; }
+words=0
 until progress; do
-  ((SECONDS < deadline)) || die "the first chapter was not won (sa holds $(od -An -tu1 -N1 "$game/sa" 2>/dev/null))"
-  kill -0 "$game_pid" 2>/dev/null || die "the game ended during the story"
-  if in_battle; then
-    xdotool type --window "$wid" --delay 60 neko 2>/dev/null
-  else
-    xdotool key --window "$wid" Return 2>/dev/null
-  fi
-  sleep 0.2
+  xdotool type --window "$wid" --delay 60 neko 2>/dev/null
+  words=$((words + 1))
+  ((words <= 12)) || die "the first chapter was not won after $words words (sa holds $(od -An -tu1 -N1 "$game/sa" 2>/dev/null))"
+  until_true "the word $words did not hit" word_gone hit
+  still_in "$word_box" "no new word after $words words" word word_or_won
 done
 shot chapter_won
 log "ok: the first chapter is won and \"sa\" holds $(od -An -tu1 -N1 "$game/sa")"
@@ -282,7 +289,7 @@ log "ok: the first chapter is won and \"sa\" holds $(od -An -tu1 -N1 "$game/sa")
 # ---------------------------------------------------------------- quitting
 # The closing event plays on; once a screen stands still, the menu's last
 # item ends the game.
-until_true "the screen after the chapter did not settle" menu_box_or_still
+still "the screen after the chapter did not settle" title true
 xdotool key --window "$wid" alt+m 2>/dev/null
 until_true "Alt+M did not open the main menu after the chapter" menu_open
 xdotool key --window "$wid" Up Return 2>/dev/null
@@ -311,7 +318,7 @@ game_pid=$!
 wid=""
 until_true "no window titled Tavine appeared the second time" find_window
 geometry
-until_true "the title did not show the second time" title_shown again
+still "the title did not show the second time" again entries_shown
 # window_size: the window's width and height now (the bar stays as it was).
 window_size() { read -r ww wh < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print w, h}'); }
 xdotool windowfocus "$wid" 2>/dev/null
