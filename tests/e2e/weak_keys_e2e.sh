@@ -140,7 +140,9 @@ uneven="$("$probe" "$work/full_popup.xwd" blocks 2 0 32 320 136 | cut -d' ' -f1)
 "$probe" "$work/full_popup.xwd" png "$shots/full_screen_records_popup.png" 0 32 400 200
 xdotool key k
 full_view() { [[ "$(colour_at_screen "$1" 1200 632)" == "236 232 222" ]]; }
-if wait_for_screen full_weak_keys full_view; then
+# The view takes Escape once it has been drawn and the game has run on: the
+# picture fills the screen's 1280 x 960 below the top border.
+if wait_for_still_in "0 32 1280 960" full_weak_keys full_view; then
   pass "its 苦手なキー opens the weak-keys view in full screen"
 else
   fail "no weak-keys view in full screen (at 1200,632: $(colour_at_screen full_weak_keys 1200 632))"
