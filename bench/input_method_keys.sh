@@ -76,28 +76,12 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 reading="かきくけこがぎぐげごなにぬねのばびぶべぼまみむめもらりるれろ"
 romaji="kakikukekogagigugegonaninunenobabibubebomamimumemorarirurero"
 chunks=("$romaji" "$romaji" "$romaji" "${romaji:0:20}")
-mkdir -p "$work/ta" "$work/pictures"
-tar -xf "$data/ta" -C "$work/ta" || die "cannot unpack ta"
-tar -tf "$data/ta" >"$work/ta.list"
-rewrite() { # rewrite MEMBER AWK_KEYS [WORD]: the key lines edited, the words replaced
-  local member=$1 keys=$2
-  shift 2
-  {
-    gzip -dc "$work/ta/$member" | iconv -f CP932 -t UTF-8 | awk "$keys"' /^#end/ { print; exit } { print }'
-    printf '%s\n' "$@"
-  } | iconv -f UTF-8 -t CP932 | gzip -n -9 >"$work/ta/$member.new" && mv "$work/ta/$member.new" "$work/ta/$member" ||
-    die "cannot rewrite $member"
-}
-rewrite ch1 '/^#offense,/ { print "#offense,500"; next } /^#defense,/ { print "#defense,10"; next } /^#speed,/ { print "#speed,100"; next }' \
+im_unpack_ta "$data"
+im_rewrite ch1 '/^#offense,/ { print "#offense,500"; next } /^#defense,/ { print "#defense,10"; next } /^#speed,/ { print "#speed,100"; next }' \
   "$reading,$reading"
-rewrite s0a '/^#time,/ { print "#time,100"; next }' "$(gzip -dc "$work/ta/s0a" | iconv -f CP932 -t UTF-8 | sed -n '/^#end/,$p' | sed 1d)"
-(cd "$work/ta" && LC_ALL=C tar --format=ustar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
-  --mode=0644 --no-recursion --verbatim-files-from -cf "$work/ta.tar" -T "$work/ta.list") || die "cannot pack ta"
-for name in title sframe frame ch1_stand; do
-  tar -xOf "$data/ga" "$name.bgz" | gzip -dc >"$work/pictures/$name.bmp" || die "no $name.bgz in ga"
-done
-pic() { echo "$work/pictures/$1.bmp"; }
-waits() { gzip -dc "$work/ta/$1" | iconv -f CP932 -t UTF-8 | sed -n '/^#start,/,$p' | grep -cE '^#(high|low|middle|battle),'; }
+im_rewrite s0a '/^#time,/ { print "#time,100"; next }' "$(gzip -dc "$work/ta/s0a" | iconv -f CP932 -t UTF-8 | sed -n '/^#end/,$p' | sed 1d)"
+im_pack_ta "$work/ta.tar"
+im_pictures "$data" title sframe frame ch1_stand
 
 # ---------------------------------------------------------------- X server and input method
 start_xvfb || die "Xvfb did not start"
@@ -106,13 +90,6 @@ im_witness_composes "$witness"
 echo "im: engine $(timeout 5 ibus engine)"
 
 # ---------------------------------------------------------------- the screens
-bmp_match() { # bmp_match SHOT PICTURE X Y MODE [RX RY RW RH]: matched per cent
-  local s="$1" p="$2" x="$3" y="$4" m t
-  shift 4
-  read -r m t _ < <("$pprobe" "$work/$s.xwd" bmp "$(pic "$p")" $((x + gx)) $((y + gy)) "$@")
-  [[ "${t:-0}" -gt 0 ]] && echo $((m * 100 / t)) || echo 0
-}
-changed() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/$2.xwd" "$gx" "$gy" 640 480)" -gt 200 ]]; }
 is_logo() { [[ "$("$xprobe" "$work/$1.xwd" stats "$gx" "$gy" 640 480 | awk '{print $1}')" -ge 2 ]]; }
 is_title() {
   [[ "$(bmp_match "$1" title 0 0 plain 0 0 640 290)" -ge 99 && "$(bmp_match "$1" title 0 0 plain 0 360 640 120)" -ge 99 ]]

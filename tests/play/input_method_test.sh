@@ -54,28 +54,17 @@ x_report_helpers
 words=("猫|ねこ|neko" "三毛猫|みけねこ|mikeneko" "猫のあくび|ねこのあくび|nekonoakubi"
   "猫の肉球|ねこのにくきゅう|nekononikukyuu" "招き猫のおてて|まねきねこのおてて|manekinekonootete")
 game="$work/game"
-mkdir -p "$game" "$work/ta" "$work/pictures"
+mkdir -p "$game"
 for f in ga wa type; do ln -s "$data/$f" "$game/$f"; done
-tar -xf "$data/ta" -C "$work/ta" || die "cannot unpack ta"
-tar -tf "$data/ta" >"$work/ta.list"
+im_unpack_ta "$data"
 lines=()
 for w in "${words[@]}"; do
   IFS='|' read -r shown reading _ <<<"$w"
   lines+=("$shown,$reading")
 done
-{
-  gzip -dc "$work/ta/ch1" | iconv -f CP932 -t UTF-8 |
-    awk '/^#defense,/ { print "#defense,1"; next } /^#speed,/ { print "#speed,1"; next } /^#end/ { print; exit } { print }'
-  printf '%s\n' "${lines[@]}"
-} | iconv -f UTF-8 -t CP932 | gzip -n -9 >"$work/ta/ch1.new" && mv "$work/ta/ch1.new" "$work/ta/ch1" ||
-  die "cannot rewrite ch1"
-(cd "$work/ta" && LC_ALL=C tar --format=ustar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
-  --mode=0644 --no-recursion --verbatim-files-from -cf "$game/ta" -T "$work/ta.list") || die "cannot pack ta"
-for name in title sframe frame winfont losefont; do
-  tar -xOf "$data/ga" "$name.bgz" | gzip -dc >"$work/pictures/$name.bmp" || die "no $name.bgz in ga"
-done
-pic() { echo "$work/pictures/$1.bmp"; }
-waits() { gzip -dc "$work/ta/$1" | iconv -f CP932 -t UTF-8 | sed -n '/^#start,/,$p' | grep -cE '^#(high|low|middle|battle),'; }
+im_rewrite ch1 '/^#defense,/ { print "#defense,1"; next } /^#speed,/ { print "#speed,1"; next }' "${lines[@]}"
+im_pack_ta "$game/ta"
+im_pictures "$data" title sframe frame winfont losefont
 
 # ---------------------------------------------------------------- X server
 start_xvfb || die "Xvfb did not start"
@@ -104,13 +93,6 @@ save() {
   "$xprobe" "$work/$1.xwd" png "$shots/$(printf '%02d' "$shot_count")_${2:-$1}.png" "$wx" "$wy" "$ww" "$wh" ||
     die "cannot write ${2:-$1}.png"
 }
-bmp_match() { # bmp_match SHOT PICTURE X Y MODE [RX RY RW RH]: matched per cent
-  local s="$1" p="$2" x="$3" y="$4" m t
-  shift 4
-  read -r m t _ < <("$pprobe" "$work/$s.xwd" bmp "$(pic "$p")" $((x + gx)) $((y + gy)) "$@")
-  [[ "${t:-0}" -gt 0 ]] && echo $((m * 100 / t)) || echo 0
-}
-changed() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/$2.xwd" "$gx" "$gy" 640 480)" -gt 200 ]]; }
 # The romaji guide's width in half-width cells of 10 or 9 pixels, matched to a known word.
 guide_word() {
   local e w a word r
@@ -144,7 +126,7 @@ covering() {
 darkened() { # darkened SHOT X Y: the screen pixel is the title picture's, darkened
   local off b g r
   off=$((54 + (479 - $3) * 1920 + $2 * 3))
-  read -r b g r < <(od -An -tu1 -j "$off" -N3 "$(pic title)")
+  read -r b g r < <(od -An -tu1 -j "$off" -N3 "$work/pictures/title.bmp")
   [[ "$("$xprobe" "$work/$1.xwd" probe $(($2 + gx)) $(($3 + gy)))" == "$((r / 3 * 2)) $((g / 3 * 2)) $((b / 3 * 2))" ]]
 }
 is_title() {

@@ -26,6 +26,26 @@
 #   im_end_session
 #       Ends ibus, the mozc server this session started and its bus, for the
 #       EXIT trap.
+#
+# The first story chapter made to order, and its screens read (the game's
+# picture at gx, gy; the probes in $xprobe and $pprobe):
+#
+#   im_unpack_ta DATA
+#       The members of DATA/ta into $work/ta, their order kept.
+#   im_rewrite MEMBER AWK_KEYS [LINE...]
+#       MEMBER of $work/ta with its lines up to #end edited by the awk
+#       program AWK_KEYS and the words after it replaced by the LINEs.
+#   im_pack_ta OUT
+#       $work/ta packed again, as the game reads it, into OUT.
+#   im_pictures DATA NAME...
+#       The pictures NAME of DATA/ga as bitmaps in $work/pictures.
+#   bmp_match SHOT PICTURE X Y MODE [RX RY RW RH]
+#       How much of PICTURE (im_pictures) the screenshot SHOT shows at X, Y
+#       of the game's picture, in per cent.
+#   changed SHOT OTHER
+#       More than 200 pixels of the game's picture differ between the two.
+#   waits MEMBER
+#       How many times the event script MEMBER waits for Enter.
 
 im_dbus_pid=""
 im_witness_pid=""
@@ -157,3 +177,38 @@ im_witness_composes() {
   wait "$im_witness_pid" 2>/dev/null
   im_witness_pid=""
 }
+
+# ---------------------------------------------------------------- the chapter and its screens
+im_unpack_ta() {
+  mkdir -p "$work/ta" "$work/pictures"
+  tar -xf "$1/ta" -C "$work/ta" || die "cannot unpack ta"
+  tar -tf "$1/ta" >"$work/ta.list"
+}
+im_rewrite() {
+  local member=$1 keys=$2
+  shift 2
+  {
+    gzip -dc "$work/ta/$member" | iconv -f CP932 -t UTF-8 | awk "$keys"' /^#end/ { print; exit } { print }'
+    printf '%s\n' "$@"
+  } | iconv -f UTF-8 -t CP932 | gzip -n -9 >"$work/ta/$member.new" && mv "$work/ta/$member.new" "$work/ta/$member" ||
+    die "cannot rewrite $member"
+}
+im_pack_ta() {
+  (cd "$work/ta" && LC_ALL=C tar --format=ustar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
+    --mode=0644 --no-recursion --verbatim-files-from -cf "$1" -T "$work/ta.list") || die "cannot pack ta"
+}
+im_pictures() {
+  local data=$1 name
+  shift
+  for name in "$@"; do
+    tar -xOf "$data/ga" "$name.bgz" | gzip -dc >"$work/pictures/$name.bmp" || die "no $name.bgz in ga"
+  done
+}
+bmp_match() {
+  local s="$1" p="$2" x="$3" y="$4" m t
+  shift 4
+  read -r m t _ < <("$pprobe" "$work/$s.xwd" bmp "$work/pictures/$p.bmp" $((x + gx)) $((y + gy)) "$@")
+  [[ "${t:-0}" -gt 0 ]] && echo $((m * 100 / t)) || echo 0
+}
+changed() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/$2.xwd" "$gx" "$gy" 640 480)" -gt 200 ]]; }
+waits() { gzip -dc "$work/ta/$1" | iconv -f CP932 -t UTF-8 | sed -n '/^#start,/,$p' | grep -cE '^#(high|low|middle|battle),'; }
