@@ -35,9 +35,26 @@ wine_session_start() {
   export FONTCONFIG_FILE
   wineboot -i </dev/null >/dev/null 2>&1 || die "wineboot failed"
 }
-# The Unix process that runs a Windows program: Wine names it after the
-# program, cut at 15 characters as the kernel keeps names.
-unix_pid() { pgrep -x "${1:0:15}" | tail -n 1; }
+# The Unix process that runs a Windows program of this session: Wine names it
+# after the program, cut at 15 characters as the kernel keeps names. Only a
+# process of this user that runs in this session's prefix counts (another
+# user's game, or one in another prefix, has the same name); of several, the
+# one started last.
+unix_pid() {
+  local pid start best="" best_start=-1
+  for pid in $(pgrep -u "$(id -u)" -x "${1:0:15}"); do
+    # Its environment as it was started: Wine's programs inherit WINEPREFIX.
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    # The start time, field 22 of stat: the 20th after the name's closing bracket.
+    start="$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | awk '{print $20}')"
+    [[ -n "$start" ]] || continue
+    if ((start > best_start)); then
+      best=$pid
+      best_start=$start
+    fi
+  done
+  echo "$best"
+}
 # CPU ticks of a process's main thread, user and system.
 ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
 hz=$(getconf CLK_TCK)
