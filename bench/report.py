@@ -273,7 +273,7 @@ def main():
 
     # ------------------------------------------------------------- the real game under Xvfb
     x = {}
-    starts, windows, idle_rounds, threads, sleep_rates = [], [], [], {}, []
+    starts, windows, idle_rounds, threads, sleep_rates, check_waits = [], [], [], {}, [], []
     floors, syscalls, key_frames = {}, {}, {}
     try:
         with open(os.path.join(out, "game_under_x.txt")) as f:
@@ -285,6 +285,8 @@ def main():
                     starts.append(int(w[2]))
                 elif w[1] == "start_window_ms":
                     windows.append(int(w[2]))
+                elif w[1] == "start_wait_ms":
+                    check_waits.append(float(w[2]))
                 elif w[1] == "idle":
                     idle_rounds.append(dict(zip(w[4::2], w[5::2])))
                 elif w[1] == "sleep_floor":
@@ -314,6 +316,12 @@ def main():
         row("exec → first screenshot with the logo (real game, Xvfb, %d starts, median)" % len(starts),
             "%d ms (%d–%d)" % (logo, min(starts), max(starts)), "exec → window mapped", "%d ms" % window,
             "%.2f" % (logo / window), "median < 300 ms", yes(logo < 300))
+    check = bench("startup_bench").get("BM_DataCheckOneThread")
+    if check_waits and check:
+        wait = statistics.median(check_waits)
+        row("what the real start waits for the data check (startupAfterWindow, %d starts, median)" % len(check_waits),
+            "%.1f ms (%.1f–%.1f)" % (wait, min(check_waits), max(check_waits)), "the data check on one thread",
+            fmt_ms(ms(check)), "%.2f" % (wait / ms(check)), "—", "—")
     if idle_rounds:
         main_cpu = statistics.median(float(r["main_cpu_pct"]) for r in idle_rounds)
         switches = statistics.median(float(r["ticks_per_s"]) for r in idle_rounds)
