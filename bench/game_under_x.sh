@@ -2,7 +2,9 @@
 # Figures of the real game in a private Xvfb server, sound through SDL's disk
 # driver:
 #   - start: from exec to the window, and to the first screenshot in which the
-#     game area holds the logo (more than one colour), RUNS times;
+#     game area holds the logo (more than one colour), RUNS times; and where
+#     perf may put probes on the program (root, uprobes), how long each start
+#     waits in startupAfterWindow for the data check;
 #   - idle: the title standing still, CPU of each thread over IDLE_SECONDS
 #     (the main thread runs the frame loop; SDL's audio thread synthesises the
 #     music) and the tick rate, counted as the main thread's voluntary context
@@ -35,8 +37,12 @@ game_pid=""
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xvfb.sh"
 # One deadline for everything below: every wait is for a condition.
 x_test_begin "${TAVINE_BENCH_X_SECONDS:-900}"
+wait_probes="" # the probes' group while they stand (the start's wait below)
+wait_perf=""
 cleanup() {
   end_game_and_xvfb
+  [[ -n "$wait_perf" ]] && kill -INT "$wait_perf" 2>/dev/null && wait "$wait_perf" 2>/dev/null
+  [[ -n "$wait_probes" ]] && perf probe -q -d "$wait_probes:*" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -99,6 +105,22 @@ grab() { xwd -root -silent >"$work/$1.xwd"; }
 distinct() { "$xprobe" "$work/$1.xwd" stats "$gx" "$gy" 640 480 | awk '{print $1}'; }
 
 # ---------------------------------------------------------------- start
+# The wait for the data check: probes on the entry and the return of
+# startupAfterWindow, recorded machine-wide (they fire in this program only)
+# from when perf says it records until the idle game's title stands still
+# below, paired by process.
+if command -v perf >/dev/null &&
+   perf probe -q -x "$tavine" -a "tavinewait$$:entry=startupAfterWindow" \
+     -a "tavinewait$$:done=startupAfterWindow%return" >/dev/null 2>&1; then
+  wait_probes="tavinewait$$"
+  mkfifo "$work/perf.ctl" "$work/perf.ack"
+  perf record -q -a -e "$wait_probes:*" -D -1 --control "fifo:$work/perf.ctl,$work/perf.ack" \
+    -o "$work/wait.data" >/dev/null 2>&1 &
+  wait_perf=$!
+  exec 7<>"$work/perf.ctl" 8<>"$work/perf.ack"
+  echo enable >&7
+  read -r -t 10 _ <&8 || echo "x: start_wait_error perf did not start recording"
+fi
 for run in $(seq "$runs"); do
   start_game "$run"
   wait_window
@@ -138,6 +160,19 @@ x_xwd_probe="$xprobe"
 grab logo
 title_shown() { [[ "$("$xprobe" "$work/$1.xwd" diff "$work/logo.xwd" "$gx" "$gy" 640 480)" -gt 10000 ]]; }
 wait_for_still title title_shown || die "the title never stood still ($x_wait_why)"
+# Every start so far (this one's too) is past its wait for the data check.
+if [[ -n "$wait_perf" ]]; then
+  kill -INT "$wait_perf" 2>/dev/null
+  wait "$wait_perf" 2>/dev/null
+  wait_perf=""
+  exec 7>&- 8>&-
+  perf script -i "$work/wait.data" -F pid,time,event 2>/dev/null |
+    awk '{ pid = $1; t = $2; sub(/:$/, "", t)
+           if ($3 ~ /:entry:/) entry[pid] = t
+           else if ($3 ~ /__return:/ && (pid in entry)) printf "x: start_wait_ms %.2f\n", (t - entry[pid]) * 1000 }'
+  perf probe -q -d "$wait_probes:*" >/dev/null 2>&1
+  wait_probes=""
+fi
 xdotool mousemove "$((gx + 620))" "$((gy + 470))"
 
 clk="$(getconf CLK_TCK)"

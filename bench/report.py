@@ -66,6 +66,22 @@ def main():
     def yes(condition):
         return "yes" if condition else "**no**"
 
+    def load_before(name):
+        """The load average (1, 5, 15 min) load.txt gives before part NAME, "" when none."""
+        try:
+            with open(os.path.join(out, "load.txt")) as f:
+                for line in f:
+                    if line.startswith(name + ":") and "load before " in line:
+                        return " ".join(line.split("load before ", 1)[1].split()[:3])
+        except OSError:
+            pass
+        return ""
+
+    # Where the presents' X server and client ran (bench/run pins them).
+    placements = (("one_core", "server and client pinned to one core"),
+                  ("two_cores", "server and client pinned to two cores"),
+                  ("unpinned", "unpinned"))
+
     # ------------------------------------------------------------- archive
     a = bench("archive_bench")
     shapes = {0: "noisy 640-wide rows (deflate 5:1)", 1: "flat drawn picture"}
@@ -121,7 +137,12 @@ def main():
             "%.1f" % (ms(text) / ms(box)), "—", "—")
 
     # ------------------------------------------------------------- present
-    for name, where in (("platform_bench", "headless"), ("platform_sdl_bench", "SDL under Xvfb")):
+    presents = [("platform_bench", "headless")]
+    for placement, how in placements:
+        name = "platform_sdl_bench_" + placement
+        if os.path.exists(os.path.join(out, name + ".json")):
+            presents.append((name, "SDL under Xvfb, %s (load %s)" % (how, load_before(name))))
+    for name, where in presents:
         p = bench(name)
         ref = p.get("copyFrameReference")
         for fig, label in (("presentWholeFrame", "platformPresent 640 × 480, every pixel new, "),
@@ -137,6 +158,10 @@ def main():
             if put and fig == "presentWholeFrame":
                 row(label + where, fmt_ms(ms(b)), "memcpy + XShmPutImage of the frame, same server",
                     fmt_ms(ms(put)), "%.2f" % (ms(b) / ms(put)), "≤ 2", yes(ms(b) <= 2 * ms(put)))
+                # The processor time of the present's own thread, beside the floor's.
+                row(label + where + ", processor time of the presenting thread", fmt_ms(b["cpu_time"] * UNIT_MS[b.get("time_unit", "ns")]),
+                    "the same of memcpy + XShmPutImage", fmt_ms(put["cpu_time"] * UNIT_MS[put.get("time_unit", "ns")]),
+                    "%.2f" % (b["cpu_time"] / put["cpu_time"]) if put["cpu_time"] > 0 else "", "—", "—")
             elif lines:
                 row(label + where, fmt_ms(ms(b)), "memcpy + XShmPutImage of those 20 rows, same server",
                     fmt_ms(ms(lines)), "%.2f" % (ms(b) / ms(lines)), "≤ 0.1 ms", yes(ms(b) <= 0.1))
@@ -248,7 +273,7 @@ def main():
 
     # ------------------------------------------------------------- the real game under Xvfb
     x = {}
-    starts, windows, idle_rounds, threads, sleep_rates = [], [], [], {}, []
+    starts, windows, idle_rounds, threads, sleep_rates, check_waits = [], [], [], {}, [], []
     floors, syscalls, key_frames = {}, {}, {}
     try:
         with open(os.path.join(out, "game_under_x.txt")) as f:
@@ -260,6 +285,8 @@ def main():
                     starts.append(int(w[2]))
                 elif w[1] == "start_window_ms":
                     windows.append(int(w[2]))
+                elif w[1] == "start_wait_ms":
+                    check_waits.append(float(w[2]))
                 elif w[1] == "idle":
                     idle_rounds.append(dict(zip(w[4::2], w[5::2])))
                 elif w[1] == "sleep_floor":
@@ -289,6 +316,12 @@ def main():
         row("exec → first screenshot with the logo (real game, Xvfb, %d starts, median)" % len(starts),
             "%d ms (%d–%d)" % (logo, min(starts), max(starts)), "exec → window mapped", "%d ms" % window,
             "%.2f" % (logo / window), "median < 300 ms", yes(logo < 300))
+    check = bench("startup_bench").get("BM_DataCheckOneThread")
+    if check_waits and check:
+        wait = statistics.median(check_waits)
+        row("what the real start waits for the data check (startupAfterWindow, %d starts, median)" % len(check_waits),
+            "%.1f ms (%.1f–%.1f)" % (wait, min(check_waits), max(check_waits)), "the data check on one thread",
+            fmt_ms(ms(check)), "%.2f" % (wait / ms(check)), "—", "—")
     if idle_rounds:
         main_cpu = statistics.median(float(r["main_cpu_pct"]) for r in idle_rounds)
         switches = statistics.median(float(r["ticks_per_s"]) for r in idle_rounds)
@@ -500,32 +533,34 @@ def main():
             % (ref["cpu_pct"], ref["above_11k_db"]), "%.2f" % (r["cpu_pct"] / max(ref["cpu_pct"], 0.001)), "—", "—")
 
     # ------------------------------------------------------------- the Windows build's present under Wine
-    present = {}
-    try:
-        with open(os.path.join(out, "wine_present.txt")) as f:
-            for line in f:
-                w = line.split()
-                if len(w) >= 3 and w[0] == "winpresent:" and w[1] == "round":
-                    for key, value in zip(w[3::2], w[4::2]):
-                        if key.endswith("_us"):
-                            present.setdefault(key, []).append(float(value))
-                elif len(w) == 3 and w[0] == "winpresent:" and w[1].startswith("floor_"):
-                    present[w[1]] = [float(w[2])]
-    except OSError:
-        pass
-    for kind, label, floor_label, goal in (
-            ("whole", "every pixel new", "memcpy + XShmPutImage of the frame, same server", "≤ 2"),
-            ("line", "one text line changed", "memcpy + XShmPutImage of those 20 rows, same server", "≤ 0.1 ms")):
-        medians = present.get(kind + "_median_us")
-        floor = present.get("floor_" + kind + "_us")
-        if not medians or not floor:
+    for placement, how in placements:
+        present = {}
+        try:
+            with open(os.path.join(out, "wine_present_%s.txt" % placement)) as f:
+                for line in f:
+                    w = line.split()
+                    if len(w) >= 3 and w[0] == "winpresent:" and w[1] == "round":
+                        for key, value in zip(w[3::2], w[4::2]):
+                            if key.endswith("_us"):
+                                present.setdefault(key, []).append(float(value))
+                    elif len(w) == 3 and w[0] == "winpresent:" and w[1].startswith("floor_"):
+                        present[w[1]] = [float(w[2])]
+        except OSError:
             continue
-        value = statistics.median(medians) / 1000
-        ratio = value / (floor[0] / 1000)
-        met = ratio <= 2 if kind == "whole" else value <= 0.1
-        row("platformPresent 640 × 480, %s, Windows build under Wine (median of %d rounds of 200: %s)" %
-            (label, len(medians), ", ".join("%.3f" % (m / 1000) for m in medians)),
-            fmt_ms(value), floor_label, fmt_ms(floor[0] / 1000), "%.2f" % ratio, goal, yes(met))
+        for kind, label, floor_label, goal in (
+                ("whole", "every pixel new", "memcpy + XShmPutImage of the frame, same server", "≤ 2"),
+                ("line", "one text line changed", "memcpy + XShmPutImage of those 20 rows, same server", "≤ 0.1 ms")):
+            medians = present.get(kind + "_median_us")
+            floor = present.get("floor_" + kind + "_us")
+            if not medians or not floor:
+                continue
+            value = statistics.median(medians) / 1000
+            ratio = value / (floor[0] / 1000)
+            met = ratio <= 2 if kind == "whole" else value <= 0.1
+            row("platformPresent 640 × 480, %s, Windows build under Wine, %s (load %s; median of %d rounds of 200: %s)" %
+                (label, how, load_before("wine_present_" + placement), len(medians),
+                 ", ".join("%.3f" % (m / 1000) for m in medians)),
+                fmt_ms(value), floor_label, fmt_ms(floor[0] / 1000), "%.2f" % ratio, goal, yes(met))
 
     print("| figure | value | reference | reference value | ratio | goal | met? |")
     print("|---|---|---|---|---|---|---|")

@@ -5,17 +5,23 @@
 # the painted rows into X11 calls), and the Linux benchmark's
 # putImageReference puts the same frame, and the same 20 rows, into a window
 # of that server with XShmPutImage: the least any present there costs. ROUNDS
-# runs of the probe, each of 200 frames. Prints "winpresent: key value" lines.
+# runs of the probe, each of 200 frames. With X_CORE and CLIENT_CORE the
+# server runs on the one and Wine, the probe and the floor on the other (the
+# same core, or two): where the scheduler puts them moves both figures.
+# Prints "winpresent: key value" lines.
 #
-#   wine_present.sh PRESENT_PROBE_EXE PLATFORM_SDL_BENCH [ROUNDS]
+#   wine_present.sh PRESENT_PROBE_EXE PLATFORM_SDL_BENCH [ROUNDS [X_CORE CLIENT_CORE]]
 set -uo pipefail
 probe="$(realpath "$1")"
 sdl_bench="$(realpath "$2")"
 rounds="${3:-3}"
+x_core="${4:-}"
+client_core="${5:-}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavine-wine-present.XXXXXX")"
 source "$(dirname "$0")/wine_session.sh"
 trap wine_session_end EXIT
-wine_session_start
+wine_session_start "$x_core" "$client_core"
+[[ -n "$x_core" ]] && echo "winpresent: cores $x_core $client_core"
 # The probe draws no text, so Wine needs no font.
 cp "$probe" "$work/present_probe.exe"
 for round in $(seq "$rounds"); do

@@ -3,11 +3,14 @@
 // header's checksum is summed, and every member is inflated to its end with
 // its CRC-32 and length compared against its gzip trailer. The streams of the
 // game never read the trailer; this check is what makes a flipped bit show.
+// Done beside the game's start, it pauses between members (platform.h: work
+// beside the game), where it holds no lock.
 
 #include "archive/archive_check.h"
 
 #include "archive/archive_index.h"
 #include "archive/member_stream.h"
+#include "platform/platform.h"
 
 #include <zlib.h>
 
@@ -169,6 +172,7 @@ int archiveCheck(const char* fileName, ArchiveDamage* damage) {
     const char* problem = nullptr;
     const char* where = nullptr;
     for (int32_t i = 0; i < index->count && problem == nullptr; ++i) {
+        platformWorkPause(); // a member is done with: nothing is held
         const ArchiveEntry& entry = index->entries[i];
         if (allZero(entry.header, sizeof entry.header)) {
             ended = true; // the zero blocks that end a tar file; nothing after them is looked up

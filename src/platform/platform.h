@@ -6,7 +6,8 @@
 //
 // Conventions: text handed to the platform is Shift-JIS (CP932) and becomes
 // UTF-8 only inside the backend; results follow the game's rule (1 success,
-// 0 failure, -1 none). Everything runs on the one thread of the frame loop.
+// 0 failure, -1 none). Everything runs on the one thread of the frame loop,
+// but for work beside the game (below), which calls platformWorkPause alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,25 @@ int platformRaiseRunningGame();
 int platformInit();
 const char* platformLastError();
 void platformShutdown();
+
+// ---------------------------------------------------------------- work beside the game
+
+// Work done on a thread of its own while the game goes on (the check of its
+// data at the start), which calls platformWorkPause between its pieces. A
+// process forked while such work runs (a desktop's message box, a helper a
+// system library starts) waits until every work is at a pause or done: a
+// child forked while the work held a lock (the memory allocator's, where the
+// allocator does not take its locks across a fork) could wait on it for
+// ever. The work itself never starts a process. Where there are no threads
+// (the browser), or none can be had, the work is done at once, inside
+// platformWorkStart. Never null.
+struct PlatformWork;
+PlatformWork* platformWorkStart(void (*work)(void* context), void* context);
+// Called by the work between two pieces, holding no lock: a fork that waits
+// goes ahead now, and the work goes on after it. Does nothing elsewhere.
+void platformWorkPause();
+// Waits for the work to end and frees it; null does nothing.
+void platformWorkFinish(PlatformWork* work);
 
 // ---------------------------------------------------------------- events
 

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #ifndef TAVINE_VERSION
 #define TAVINE_VERSION "0"
@@ -233,7 +232,7 @@ void addDamage(DataDamage& damage, const char* file, const std::string& what) {
     std::string line = std::string(file) + ": " + what;
     const size_t bracket = line.find(" (");
     if (bracket != std::string::npos) {
-        line.replace(bracket, 1, "\n");
+        line[bracket] = '\n';
     }
     damage.details += line + "\n";
 }
@@ -262,24 +261,24 @@ void tellDamaged(const DataDamage& damage, bool owned) {
 }
 
 // Every member of every archive is read to its end and checked against its
-// checksum. That takes tens of milliseconds for the pictures, so it runs
-// beside the window's creation and is waited for
-// once the window shows, before anything has been written or played.
+// checksum. That takes tens of milliseconds for the pictures, so it is work
+// beside the game (platform.h), begun before anything else: it runs beside
+// the platform's start, the font check and the window's creation, and is
+// waited for once the window shows, before anything has been written or
+// played. A process forked meanwhile (the session bus's helper that the
+// platform's start may fork, the desktop's message box) waits for the
+// check's pause between two members, where it holds no lock.
 class MemberCheck {
 public:
     void start() {
         finish();
         damage_ = DataDamage();
-#if defined(__EMSCRIPTEN__)
-        run(); // no threads in the browser build
-#else
-        thread_ = std::thread([this] { run(); });
-#endif
+        work_ = platformWorkStart([](void* self) { static_cast<MemberCheck*>(self)->run(); }, this);
     }
+    bool started() const { return work_ != nullptr; }
     const DataDamage& finish() {
-        if (thread_.joinable()) {
-            thread_.join();
-        }
+        platformWorkFinish(work_);
+        work_ = nullptr;
         return damage_;
     }
     ~MemberCheck() { finish(); }
@@ -290,7 +289,7 @@ private:
             checkArchiveMembers(damage_, name);
         }
     }
-    std::thread thread_;
+    PlatformWork* work_ = nullptr;
     DataDamage damage_;
 };
 
@@ -329,7 +328,25 @@ int startupCommandLine(int argc, char** argv) {
     return -1;
 }
 
+void startupBeginDataCheck() {
+    memberCheck.start();
+}
+
+void startupEndDataCheck() {
+    memberCheck.finish();
+}
+
 int startupBeforeWindow() {
+    // A start that ends here ends the member check too: no later start may
+    // take its result, found in a folder as it was then.
+    struct EndCheckUnlessGoingOn {
+        bool goingOn = false;
+        ~EndCheckUnlessGoingOn() {
+            if (!goingOn) {
+                memberCheck.finish();
+            }
+        }
+    } check;
     PlatformFont* font = platformFontCreate(GOTHIC, 16, 900); // as the game draws its text
     if (font == nullptr) {
         tell(noFontText(), false);
@@ -375,10 +392,10 @@ int startupBeforeWindow() {
     for (const char* name : PLAYER_FILES) {
         platformReplaceFileTidy(name);
     }
-    // Only now, with the platform started: a process forked while the check
-    // holds a lock (the session bus's helper at the platform's start, the
-    // desktop's message box) could wait on it for ever.
-    memberCheck.start();
+    if (!memberCheck.started()) {
+        memberCheck.start(); // a start that did not begin with it (the tests')
+    }
+    check.goingOn = true;
     return 1;
 }
 

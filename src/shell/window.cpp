@@ -145,7 +145,9 @@ int32_t shellRunFrameLoop() {
 }
 
 int shellStart() {
+    startupBeginDataCheck();
     if (platformInit() != 1) {
+        startupEndDataCheck();
         const char* reason = platformLastError();
         std::fprintf(stderr, "tavine: %s\n", reason != nullptr && reason[0] != '\0' ? reason : "cannot start");
         return 1;

@@ -74,10 +74,10 @@ void convertRowPortable(const uint8_t* source, uint32_t* target, int32_t columns
 #if defined(__x86_64__) || defined(__i386__)
 // Sixteen pixels at a time with byte shuffles. Every load takes 16 bytes of
 // which 12 are used: the kept rows have SDL_KEPT_SLACK bytes after the last.
-// Rows of the window's own pixels are written past the cache (streamed): the
-// X server reads them next, not us, and the cache lines need not be fetched
-// from the server's side first.
-template <bool STREAM>
+// Ordinary stores, also into the window's own pixels: the X server reads
+// those rows next, and finds them in the cache they share with us (stores
+// past the cache made it fetch them from memory: a whole new frame cost
+// more than twice as much, bench/README.md).
 __attribute__((target("ssse3"))) void convertRowShuffled(const uint8_t* source, uint32_t* target, int32_t columns) {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -89,17 +89,10 @@ __attribute__((target("ssse3"))) void convertRowShuffled(const uint8_t* source, 
         __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 24));
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 36));
         __m128i* out = reinterpret_cast<__m128i*>(target + x);
-        if (STREAM) {
-            _mm_stream_si128(out, _mm_or_si128(_mm_shuffle_epi8(a, spread), opaque));
-            _mm_stream_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(b, spread), opaque));
-            _mm_stream_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(c, spread), opaque));
-            _mm_stream_si128(out + 3, _mm_or_si128(_mm_shuffle_epi8(d, spread), opaque));
-        } else {
-            _mm_storeu_si128(out, _mm_or_si128(_mm_shuffle_epi8(a, spread), opaque));
-            _mm_storeu_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(b, spread), opaque));
-            _mm_storeu_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(c, spread), opaque));
-            _mm_storeu_si128(out + 3, _mm_or_si128(_mm_shuffle_epi8(d, spread), opaque));
-        }
+        _mm_storeu_si128(out, _mm_or_si128(_mm_shuffle_epi8(a, spread), opaque));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(b, spread), opaque));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(c, spread), opaque));
+        _mm_storeu_si128(out + 3, _mm_or_si128(_mm_shuffle_epi8(d, spread), opaque));
     }
     convertRowPortable(source + static_cast<size_t>(x) * 3, target + x, columns - x);
 }
@@ -107,27 +100,14 @@ __attribute__((target("ssse3"))) void convertRowShuffled(const uint8_t* source, 
 const bool haveShuffles = __builtin_cpu_supports("ssse3");
 #endif
 
-// Streamed rows must start on 16 bytes; the stores are ordered before the
-// rows are sent (finishStreamedRows).
-void convertRow(const uint8_t* source, uint32_t* target, int32_t columns, bool stream = false) {
+void convertRow(const uint8_t* source, uint32_t* target, int32_t columns) {
 #if defined(__x86_64__) || defined(__i386__)
     if (haveShuffles) {
-        if (stream && (reinterpret_cast<uintptr_t>(target) & 15) == 0) {
-            convertRowShuffled<true>(source, target, columns);
-        } else {
-            convertRowShuffled<false>(source, target, columns);
-        }
+        convertRowShuffled(source, target, columns);
         return;
     }
 #endif
-    (void)stream;
     convertRowPortable(source, target, columns);
-}
-
-void finishStreamedRows() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_sfence();
-#endif
 }
 
 // The game's picture as last presented, black before the first present.
@@ -155,10 +135,8 @@ void drawCanvasRows(int32_t first, int32_t last) {
     }
     for (int32_t y = std::max(first, SDL_BAR_HEIGHT); y <= last; ++y) {
         convertRow(keptPicture() + static_cast<size_t>(y - SDL_BAR_HEIGHT) * SDL_KEPT_ROW_BYTES,
-                   canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch, SDL_GAME_WIDTH,
-                   state.canvasInWindow != nullptr);
+                   canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch, SDL_GAME_WIDTH);
     }
-    finishStreamedRows();
     SDL_Rect visible = sdlVisibleRect();
     SDL_IntersectRect(&visible, &rows, &canvas.clip);
     for (SdlOverlay* overlay : state.overlays) {
@@ -375,8 +353,7 @@ void platformPresent(const uint8_t* pixels, int32_t width, int32_t height, int32
             continue;
         }
         if (straight) {
-            convertRow(kept, canvas.pixels + static_cast<ptrdiff_t>(y + SDL_BAR_HEIGHT) * canvas.pitch, SDL_GAME_WIDTH,
-                       state.canvasInWindow != nullptr);
+            convertRow(kept, canvas.pixels + static_cast<ptrdiff_t>(y + SDL_BAR_HEIGHT) * canvas.pitch, SDL_GAME_WIDTH);
         }
         first = std::min(first, y);
         last = y;
@@ -384,7 +361,6 @@ void platformPresent(const uint8_t* pixels, int32_t width, int32_t height, int32
     state.lastColumns = columns;
     state.lastRows = rows;
     if (straight) {
-        finishStreamedRows();
         sendCanvasRows(surface, first + SDL_BAR_HEIGHT, last + SDL_BAR_HEIGHT);
     } else {
         composeRows(first + SDL_BAR_HEIGHT, last + SDL_BAR_HEIGHT);

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <future>
 
 namespace sdl_backend {
 
@@ -24,8 +23,10 @@ namespace {
 
 // Fontconfig reads its configuration and font caches while SDL connects to
 // the display and the game reads its first picture: the menu bar of the
-// first frame needs the font.
-std::future<void> fontWarmUp;
+// first frame needs the font. It is work beside the game (platform.h), as a
+// single piece: a process SDL's start forks (the session bus's helper, when
+// the desktop has no bus) waits for its end, about 6 ms.
+PlatformWork* fontWarmUp = nullptr;
 
 // The first signal asks the game to close; a second one before the game
 // has even looked at the first ends a process that no longer responds.
@@ -66,8 +67,8 @@ int platformInit() {
     if (state.initialised) {
         return 1;
     }
-    if (!fontWarmUp.valid()) {
-        fontWarmUp = std::async(std::launch::async, [] { FcInit(); });
+    if (fontWarmUp == nullptr) {
+        fontWarmUp = platformWorkStart([](void*) { FcInit(); }, nullptr);
     }
     // Our own handlers turn the signals into a close request instead of SDL's quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -75,6 +76,7 @@ int platformInit() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         state.lastError = std::string("no display is available (") + SDL_GetError() +
                           "); Tavine needs a graphical desktop (X11 or Wayland) to run";
+        sdlFontsReady(); // the warm-up ends before the process does
         return 0;
     }
     // With no desktop to talk to, SDL falls back to drawing into memory; the
@@ -87,6 +89,7 @@ int platformInit() {
         SDL_Quit();
         state.lastError = "no display is available (DISPLAY and WAYLAND_DISPLAY name no desktop that can be "
                           "opened); Tavine needs a graphical desktop (X11 or Wayland) to run";
+        sdlFontsReady();
         return 0;
     }
     // On X11 the window's pixels are shared-memory images sent to the server
@@ -106,8 +109,9 @@ int platformInit() {
 }
 
 void sdl_backend::sdlFontsReady() {
-    if (fontWarmUp.valid()) {
-        fontWarmUp.get();
+    if (fontWarmUp != nullptr) {
+        platformWorkFinish(fontWarmUp);
+        fontWarmUp = nullptr;
         textRasterAdoptFontconfig();
     }
 }

@@ -1,7 +1,8 @@
 # The browser backend (included from src/platform/CMakeLists.txt in the
 # emscripten build only). The shared core without the desktop rasteriser,
 # which the page replaces; the page's script is site/tavine-page.js.
-set(web_common_names text_utf8 text_mask text_cell text_line_cache song_file file_replace working_folder event_queue)
+set(web_common_names text_utf8 text_mask text_cell text_line_cache song_file file_replace working_folder event_queue
+    background_work)
 set(web_common_sources)
 foreach(name ${web_common_names})
   list(APPEND web_common_sources ${CMAKE_CURRENT_SOURCE_DIR}/common/${name}.cpp)
